@@ -28,6 +28,16 @@ template <class... Values>
 // clean-up handlers wrap in it whatever might abort.
 result recover(function_ref<result()> work) noexcept;
 
+// `recover` for work that returns nothing.
+template <class Work>
+result attempt(Work work) noexcept
+{
+    return recover([&] {
+        work();
+        return 0;
+    });
+}
+
 // Whether an operation is running, so that an abort has somewhere to go.
 bool has_recovery_point();
 

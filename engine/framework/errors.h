@@ -69,6 +69,9 @@ enum class error_category { of_code = 0, warning = 0x1000, error = 0x2000 };
 // The result code for a general error; a result code passes unchanged.
 result err_result_code(result code);
 
+// The format of a general error, from the catalog; a null view for a code that has none.
+std::string_view gen_err_text(result code);
+
 // Writes a general error to the error stream. Answers the result code with which the operation
 // has to end, or 0 after a warning.
 result write_gen_err(error_category category, result code, format_args args);

@@ -2,6 +2,7 @@
 // own: what is written to them is discarded until the host redirects them.
 #pragma once
 
+#include "engine/services/locale/catalog.h"
 #include "engine/services/text/format.h"
 
 #include <string_view>
@@ -20,8 +21,6 @@ struct message {
     operator std::string_view() const { return text(); }
     operator format_arg() const { return text(); }
 };
-
-enum class catalog_kind { on_demand = 0, loaded_whole = 1 };
 
 // The one open catalog. Opening closes the previous one; false when there is no usable file.
 bool vcs_catopen(std::string_view name, catalog_kind kind);

@@ -1,0 +1,118 @@
+#include "engine/services/files/file_replacement.h"
+
+#include "engine/services/files/path.h"
+#include "platform/paths.h"
+
+namespace vesk {
+
+using platform::file_kind;
+
+file_replacement::file_replacement(std::string_view target, const replacement_options& options)
+    : target_(target), durable_(options.durable)
+{
+    if (options.keep_mode)
+        replaced_ = platform::status_of_link(target_);
+    if (replaced_ && replaced_->kind == file_kind::link) {
+        replaced_ = platform::status_of(target_);
+        if (replaced_ && replaced_->kind == file_kind::regular &&
+            !platform::is_standard_stream(target_))
+            target_ = platform::resolved_path(target_).value_or(target_);
+    }
+    target_is_device_ = platform::is_standard_stream(target_) ||
+                        (replaced_ && replaced_->kind >= file_kind::character_device);
+
+    if (target_is_device_) {
+        file_ = block_file(xio_create_unique("", temporary_name_format, xio_flag::temporary));
+        return;
+    }
+    const std::string_view directory =
+        options.directory ? std::string_view(*options.directory) : path_dir(target_);
+    file_ = block_file(xio_create_unique(directory, options.name_format, 0));
+    native_to_remove_ = xio_take_native_path(file_.get());
+}
+
+file_replacement::~file_replacement()
+{
+    if (!native_to_remove_.empty())
+        platform::discard_native_file(native_to_remove_);
+}
+
+void file_replacement::keep_unfinished()
+{
+    if (file_.is_open())
+        file_.close();
+    native_to_remove_.clear();
+}
+
+// Someone who is not a member of the old group cannot keep it, and may replace the file regardless.
+bool file_replacement::give_attributes(const commit_options& options) const
+{
+    const platform::file& disk = xio_disk_file(file_.get());
+    if (replaced_ || options.read_only == true) {
+        const auto own = disk.status();
+        if (!own)
+            return false;
+        if (replaced_ && replaced_->group != own->group)
+            disk.set_group(replaced_->group);
+        std::uint32_t mode = replaced_ ? replaced_->mode : own->mode;
+        if (options.read_only)
+            mode = platform::mode_with_read_only(mode, *options.read_only);
+        if (mode != own->mode && !disk.set_mode(mode))
+            return false;
+    }
+    return options.modified == 0 || disk.set_time(date_to_time(options.modified));
+}
+
+bool file_replacement::seal(const commit_options& options)
+{
+    if (sealed_ || target_is_device_)
+        return true;
+    if (!file_.is_open())
+        return false;
+    path_ = xio_name(file_.get());
+    sealed_ = xio_flush(file_.get()) && give_attributes(options) &&
+              (!durable_ || xio_disk_file(file_.get()).sync()) && file_.close();
+    return sealed_;
+}
+
+bool file_replacement::commit(const commit_options& options)
+{
+    if (target_is_device_)
+        return copy_into_device();
+    if (!seal(options))
+        return false;
+    if (!platform::rename_file(path_, target_, options.existing))
+        return platform::last_error() == platform::file_error::other_device &&
+               path_dir(path_) != path_dir(target_) && copy_beside_target(options);
+    native_to_remove_.clear();
+    took_place_ = true;
+    return !durable_ || platform::sync_directory(path_dir(target_));
+}
+
+bool file_replacement::copy_beside_target(const commit_options& options)
+{
+    const block_file finished(xio_open(path_, 0));
+    file_replacement beside(target_, {.keep_mode = replaced_.has_value(), .durable = durable_});
+    const bool done = finished.is_open() && beside &&
+                      xio_copy(finished.get(), to_the_end, beside.file()) >= 0 &&
+                      beside.commit(options);
+    took_place_ = beside.took_place_;
+    return done;
+}
+
+// A device or a pipe cannot be replaced, only written to.
+bool file_replacement::copy_into_device()
+{
+    auto device = platform::file::open(target_, {platform::access_mode::write});
+    for (xio_seek(file_.get(), 0); device;) {
+        const auto piece = xio_peek(file_.get());
+        if (!piece || !device.write(*piece))
+            break;
+        if (piece->empty())
+            return took_place_ = device.close();
+        xio_seek(file_.get(), std::ssize(*piece), whence::current);
+    }
+    return false;
+}
+
+} // namespace vesk

@@ -1,0 +1,114 @@
+#include "engine/services/reader/text_reader.h"
+
+#include "engine/services/text/text.h"
+#include "platform/files.h"
+
+#include <algorithm>
+
+namespace vesk {
+namespace {
+
+// A device may never come to an end.
+bool is_readable_text(std::string_view path)
+{
+    const auto status = platform::status_of(path);
+    return status && status->kind == platform::file_kind::regular;
+}
+
+} // namespace
+
+reader_status text_reader::push(std::string_view path)
+{
+    const auto is_this = [&](const open_file& file) { return same_word(file.path, path); };
+    if (options_.refuse_open_files && std::any_of(files_.begin(), files_.end(), is_this))
+        return status_ = reader_status::already_reading;
+    auto text = is_readable_text(path) ? platform::read_whole_file(path) : std::nullopt;
+    if (!text)
+        return status_ = reader_status::cant_open;
+
+    bytes_read_ += text->size();
+    if (options_.end_of_file)
+        text->resize(std::min(text->find(options_.end_of_file), text->size()));
+    files_.push_back({.path = std::string(path),
+                      .text = std::move(*text),
+                      .cond_depth = processor_ ? processor_->depth() : 0});
+    return status_ = reader_status::ok;
+}
+
+reader_status text_reader::pop()
+{
+    if (files_.empty())
+        return status_ = reader_status::no_file;
+    if (processor_ && processor_->depth() != files_.back().cond_depth) {
+        directive_error_ = cond_error::left_open;
+        return status_ = reader_status::directive_failed;
+    }
+    files_.pop_back();
+    return status_ = reader_status::ok;
+}
+
+std::optional<std::string> text_reader::getline()
+{
+    status_ = files_.empty() ? reader_status::no_file : reader_status::ok;
+    std::string joined;
+    while (status_ == reader_status::ok) {
+        auto line = read_delivered_line();
+        if (!line)
+            break;
+        const bool continued = strip_continuation(*line);
+        joined += *line;
+        if (!continued)
+            return joined;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> text_reader::read_physical_line()
+{
+    open_file& file = files_.back();
+    std::string_view rest = std::string_view(file.text).substr(file.position);
+    if (rest.empty())
+        return std::nullopt;
+    const std::string_view line = rest.substr(0, std::min(rest.find('\n'), rest.size() - 1) + 1);
+    file.position += line.size();
+    ++file.lines_read;
+    last_line_ = text_strip_trailing(up_to_nul(line), options_.line_ends);
+    return last_line_;
+}
+
+std::optional<std::string> text_reader::read_delivered_line()
+{
+    while (auto line = read_physical_line()) {
+        if (processor_ && processor_->is_directive(*line)) {
+            if (!run_directive(std::move(*line)))
+                break;
+        } else if (!processor_ || processor_->active()) {
+            return line;
+        }
+    }
+    return std::nullopt;
+}
+
+bool text_reader::strip_continuation(std::string& line) const
+{
+    const bool continued = mbs_ends_with(line, options_.continuation);
+    if (continued)
+        line.pop_back();
+    return continued;
+}
+
+// A directive is continued by the lines behind it whether or not they would be delivered.
+bool text_reader::run_directive(std::string line)
+{
+    std::string joined;
+    while (strip_continuation(line)) {
+        joined += line;
+        line = read_physical_line().value_or("");
+    }
+    directive_error_ = processor_->handle(joined + line);
+    if (directive_error_ != cond_error::none)
+        status_ = reader_status::directive_failed;
+    return status_ == reader_status::ok;
+}
+
+} // namespace vesk

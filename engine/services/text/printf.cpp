@@ -1,0 +1,130 @@
+// The C library's dialect:  % [flags] [width] [. precision] [h or l] conversion
+#include "engine/services/text/conversion.h"
+#include "engine/services/text/text.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdlib>
+
+namespace vesk {
+namespace {
+
+struct specification {
+    std::string_view flags;
+    int width = 0; // below 0 to pad on the right
+    std::optional<int> precision;
+    char letter = 0;
+
+    bool has(char flag) const { return flags.find(flag) != npos; }
+};
+
+std::optional<int> take_amount(std::string_view& format, argument_list& args)
+{
+    return take_if(format, '*') ? args.take_width() : take_width_digits(format);
+}
+
+std::optional<specification> take_specification(std::string_view& format, argument_list& args)
+{
+    specification spec{take_bytes(format, format.find_first_not_of("-+ #0"))};
+    const auto width = take_amount(format, args);
+    if (!width)
+        return std::nullopt;
+    spec.width = spec.has('-') ? -std::abs(*width) : *width;
+    if (take_if(format, '.')) {
+        spec.precision = take_amount(format, args);
+        if (!spec.precision)
+            return std::nullopt;
+    }
+    take_bytes(format, format.find_first_not_of("hlL"));
+    if (format.empty())
+        return std::nullopt;
+    spec.letter = take_bytes(format, 1)[0];
+    return spec;
+}
+
+void append_padded(std::string& out, std::string_view text, int width)
+{
+    const auto missing = std::max<std::ptrdiff_t>(std::abs(width) - std::ssize(text), 0);
+    out.append(width > 0 ? missing : 0, ' ').append(text).append(width < 0 ? missing : 0, ' ');
+}
+
+std::string_view prefix_of(const format_arg& number, const specification& spec)
+{
+    if (spec.letter == 'd' || spec.letter == 'i') {
+        if (number.number < 0)
+            return "-";
+        return spec.has('+') ? "+" : spec.has(' ') ? " " : "";
+    }
+    if (!spec.has('#') || number.number == 0 || spec.letter == 'u')
+        return "";
+    return spec.letter == 'o' ? "0" : "0x";
+}
+
+std::string number_text(const format_arg& number, const specification& spec)
+{
+    std::string text(prefix_of(number, spec));
+    const std::uint64_t magnitude =
+        text == "-" ? 0 - static_cast<std::uint64_t>(number.number) : unsigned_value(number);
+    const int base = spec.letter == 'o' ? 8 : nls_tolower(spec.letter) == 'x' ? 16 : 10;
+
+    std::array<char, 24> buffer;
+    std::string_view digits(buffer.data(),
+                            std::to_chars(buffer.begin(), buffer.end(), magnitude, base).ptr);
+    if (magnitude == 0 && spec.precision == 0)
+        digits = "";
+    const std::ptrdiff_t least_digits =
+        spec.precision.value_or(spec.has('0') ? spec.width - std::ssize(text) : 0);
+    text.append(std::max<std::ptrdiff_t>(least_digits - std::ssize(digits), 0), '0').append(digits);
+    return spec.letter == 'X' ? mbs_upr(text) : text;
+}
+
+// False for an unknown conversion, and for one without a fitting argument.
+bool append_conversion(std::string& out, const specification& spec, argument_list& args)
+{
+    using enum format_arg::type;
+    if (std::string_view("cdiouxXsp").find(spec.letter) == npos)
+        return false;
+    const format_arg* arg = args.take(spec.letter == 's'   ? text
+                                      : spec.letter == 'p' ? pointer
+                                                           : number);
+    if (!arg)
+        return false;
+
+    if (arg->kind == text) {
+        append_padded(out, arg->text.substr(0, spec.precision.value_or(-1)), spec.width);
+    } else if (arg->kind == pointer) {
+        const auto address = reinterpret_cast<std::uintptr_t>(arg->pointer);
+        append_padded(out, "0x" + number_text(address, {.letter = 'x'}), spec.width);
+    } else if (spec.letter == 'c') {
+        append_padded(out, std::string(1, static_cast<char>(arg->number)), spec.width);
+    } else {
+        append_padded(out, number_text(*arg, spec), spec.width);
+    }
+    return true;
+}
+
+void print_sequentially(std::string& out, std::string_view format, argument_list args)
+{
+    for (;;) {
+        out += take_bytes(format, format.find('%'));
+        if (format.empty())
+            return;
+        const std::string_view start = format;
+        format.remove_prefix(1);
+        if (take_if(format, '%'))
+            out += '%';
+        else if (const auto spec = take_specification(format, args);
+                 !spec || !append_conversion(out, *spec, args))
+            out += start.substr(0, start.size() - format.size());
+    }
+}
+
+} // namespace
+
+void printf_append(std::string& out, std::string_view format, format_args args)
+{
+    format_in_order(print_sequentially, out, format, args);
+}
+
+} // namespace vesk

@@ -1,0 +1,101 @@
+#include "engine/services/text/text.h"
+
+namespace vesk {
+
+bool text_equal(std::string_view left, std::string_view right, letter_case rule)
+{
+    if (rule == letter_case::exact || left.size() != right.size())
+        return left == right;
+    return mbs_lwr(left) == mbs_lwr(right);
+}
+
+bool text_nequal(std::string_view left, std::string_view right, std::size_t count, letter_case rule)
+{
+    return text_equal(left.substr(0, count), right.substr(0, count), rule);
+}
+
+bool text_replace_first(std::string& text, std::string_view wanted, std::string_view replacement)
+{
+    const std::size_t at = mbs_str(text, wanted);
+    if (at != npos)
+        text.replace(at, wanted.size(), replacement);
+    return at != npos;
+}
+
+std::string_view text_strip_trailing(std::string_view text, std::string_view set)
+{
+    while (!text.empty() && set.find(text.back()) != npos && mbs_ends_with(text, text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string_view text_cut(std::string_view text, std::size_t length)
+{
+    return text.substr(0, mbs_byte_type(text, length) == byte_type::trail ? length - 1 : length);
+}
+
+std::string_view skip_white(std::string_view text)
+{
+    while (!text.empty() && nls_isspace(text.front()))
+        text.remove_prefix(1);
+    return text;
+}
+
+std::string_view take_field(std::string_view& text, char separator)
+{
+    const std::string_view field = take_bytes(text, mbs_chr(text, separator));
+    take_bytes(text, 1);
+    return field;
+}
+
+std::vector<std::string_view> split_fields(std::string_view text, char separator)
+{
+    std::vector<std::string_view> fields;
+    const bool ends_with_empty_field = mbs_ends_with(text, separator);
+    while (!text.empty())
+        fields.push_back(take_field(text, separator));
+    if (ends_with_empty_field)
+        fields.emplace_back();
+    return fields;
+}
+
+std::string join(std::span<const std::string> texts, std::string_view separator)
+{
+    std::string joined;
+    for (const std::string& text : texts)
+        joined.append(&text == texts.data() ? "" : separator).append(text);
+    return joined;
+}
+
+std::uint32_t parse_dec(std::string_view& cursor)
+{
+    std::uint32_t value = 0;
+    for (cursor = skip_white(cursor); !cursor.empty() && is_decimal_digit(cursor[0]);)
+        value = value * 10 + (take_bytes(cursor, 1)[0] - '0');
+    return value;
+}
+
+std::uint32_t parse_hex(std::string_view& cursor)
+{
+    std::uint32_t value = 0;
+    for (cursor = skip_white(cursor); !cursor.empty() && nls_isxdigit(cursor[0]);)
+        value = value * 16 + hex_digit_value(take_bytes(cursor, 1)[0]);
+    return value;
+}
+
+std::int32_t leading_number(std::string_view text)
+{
+    text = skip_white(text);
+    const bool below_zero = take_if(text, '-');
+    if (!below_zero)
+        take_if(text, '+');
+    const std::uint32_t magnitude = parse_dec(text);
+    return static_cast<std::int32_t>(below_zero ? 0 - magnitude : magnitude);
+}
+
+int hex_digit_value(char digit)
+{
+    return is_decimal_digit(digit) ? digit - '0' : nls_tolower(digit) - 'a' + 10;
+}
+
+} // namespace vesk

@@ -1,0 +1,275 @@
+#include "platform/files.h"
+
+#include "platform/paths.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+#include <sys/stat.h>
+
+namespace vesk::platform {
+namespace {
+
+constexpr std::uint32_t write_bits = S_IWUSR | S_IWGRP | S_IWOTH;
+constexpr std::size_t read_step = 4096;
+
+int system_error = 0;
+
+bool succeeded(file_table::answer outcome)
+{
+    if (outcome < 0)
+        system_error = static_cast<int>(-outcome);
+    return outcome >= 0;
+}
+
+// A file system without locks has no share modes to enforce.
+bool share_mode_granted(int descriptor, sharing denied)
+{
+    if (denied == sharing::unrestricted)
+        return true;
+    const file_table::answer outcome = file_calls->lock(descriptor, denied);
+    return outcome == -ENOLCK || outcome == -EOPNOTSUPP || succeeded(outcome);
+}
+
+std::optional<file_status> query_status(std::string_view path, bool follow_link)
+{
+    file_status status{};
+    if (!succeeded(file_calls->status(native_path(path).c_str(), follow_link, &status)))
+        return std::nullopt;
+    return status;
+}
+
+} // namespace
+
+file_error last_error()
+{
+    switch (system_error) {
+    case 0:
+        return file_error::none;
+    case ENOENT:
+    case ENOTDIR:
+        return file_error::not_found;
+    case EEXIST:
+        return file_error::exists;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return file_error::denied;
+    case EWOULDBLOCK:
+    case EBUSY:
+    case ETXTBSY:
+        return file_error::sharing_violation;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return file_error::disk_full;
+    case EMFILE:
+    case ENFILE:
+        return file_error::no_handles;
+    case EXDEV:
+        return file_error::other_device;
+    default:
+        return file_error::other;
+    }
+}
+
+int last_system_error()
+{
+    return system_error;
+}
+
+file::~file()
+{
+    if (*this)
+        file_calls->close(descriptor_);
+}
+
+file file::open(std::string_view path, const open_options& options)
+{
+    const auto descriptor =
+        file_calls->open(native_path(path).c_str(), options.access, options.how);
+    if (!succeeded(descriptor))
+        return {};
+    file opened(static_cast<int>(descriptor));
+    if (!share_mode_granted(opened.descriptor_, options.denied))
+        return {};
+
+    // Devices and pipes cannot be emptied, and need not be.
+    if (options.empty && !is_standard_stream(path) && !opened.truncate(0) && system_error != EINVAL)
+        return {};
+    return opened;
+}
+
+std::int64_t file::read(void* data, std::size_t size, std::int64_t offset) const
+{
+    std::int64_t done = 0;
+    while (static_cast<std::size_t>(done) < size) {
+        const auto count =
+            file_calls->read(descriptor_, static_cast<char*>(data) + done, size - done,
+                             offset == at_position ? offset : offset + done);
+        if (!succeeded(count))
+            return -1;
+        if (count == 0)
+            break;
+        done += count;
+    }
+    return done;
+}
+
+bool file::write(std::string_view data, std::int64_t offset) const
+{
+    while (!data.empty()) {
+        const auto count = file_calls->write(descriptor_, data.data(), data.size(), offset);
+        if (!succeeded(count == 0 ? -ENOSPC : count))
+            return false;
+        data.remove_prefix(count);
+        if (offset != at_position)
+            offset += count;
+    }
+    return true;
+}
+
+bool file::truncate(std::int64_t size) const
+{
+    return succeeded(file_calls->truncate(descriptor_, size));
+}
+
+bool file::sync() const
+{
+    return succeeded(file_calls->sync(descriptor_));
+}
+
+std::optional<file_status> file::status() const
+{
+    file_status status{};
+    if (!succeeded(file_calls->status_of_file(descriptor_, &status)))
+        return std::nullopt;
+    return status;
+}
+
+bool file::set_mode(std::uint32_t mode) const
+{
+    return succeeded(file_calls->set_file_mode(descriptor_, mode));
+}
+
+bool file::set_group(std::uint32_t group) const
+{
+    return succeeded(file_calls->set_file_group(descriptor_, group));
+}
+
+bool file::set_time(std::int64_t seconds) const
+{
+    return succeeded(file_calls->set_file_time(descriptor_, seconds));
+}
+
+bool file::close()
+{
+    return !*this || succeeded(file_calls->close(release()));
+}
+
+std::optional<std::string> read_whole_file(std::string_view path)
+{
+    const file source = file::open(path);
+    if (!source)
+        return std::nullopt;
+    std::string content;
+    std::array<char, read_step> buffer{};
+    for (;;) {
+        const std::int64_t count = source.read(buffer.data(), buffer.size());
+        if (count < 0)
+            return std::nullopt;
+        content.append(buffer.data(), count);
+        if (static_cast<std::size_t>(count) < buffer.size())
+            return content;
+    }
+}
+
+std::optional<file_status> status_of(std::string_view path)
+{
+    return query_status(path, true);
+}
+
+std::optional<file_status> status_of_link(std::string_view path)
+{
+    return query_status(path, false);
+}
+
+std::uint32_t mode_with_read_only(std::uint32_t mode, bool read_only)
+{
+    if (read_only)
+        return mode & ~write_bits;
+    return mode & write_bits ? mode : mode | S_IWUSR;
+}
+
+bool set_read_only(std::string_view path, bool read_only)
+{
+    const auto status = status_of(path);
+    if (!status)
+        return false;
+    const std::uint32_t mode = mode_with_read_only(status->mode, read_only);
+    return mode == status->mode || succeeded(file_calls->set_mode(native_path(path).c_str(), mode));
+}
+
+bool set_modified(std::string_view path, std::int64_t seconds)
+{
+    return succeeded(file_calls->set_time(native_path(path).c_str(), seconds));
+}
+
+bool rename_file(std::string_view from, std::string_view to, if_exists existing)
+{
+    return succeeded(file_calls->rename(native_path(from).c_str(), native_path(to).c_str(),
+                                        existing == if_exists::replace));
+}
+
+bool remove_file(std::string_view path)
+{
+    return succeeded(file_calls->remove(native_path(path).c_str()));
+}
+
+bool remove_native_file(const std::string& native) noexcept
+{
+    return succeeded(file_calls->remove(native.c_str())) || system_error == ENOENT;
+}
+
+void discard_native_file(const std::string& native) noexcept
+{
+    const file_table::answer outcome = file_calls->remove(native.c_str());
+    if (outcome < 0 && outcome != -ENOENT)
+        file_calls->remove(native.c_str());
+}
+
+bool make_directory(std::string_view path)
+{
+    return succeeded(file_calls->make_directory(native_path(path).c_str()));
+}
+
+// A directory that may be written but not read cannot be synced by anyone.
+bool sync_directory(std::string_view path)
+{
+    const file directory = file::open(path.empty() ? "." : path);
+    return directory ? directory.sync() : last_error() == file_error::denied;
+}
+
+std::vector<directory_entry> search_directory(std::string_view directory, std::string_view pattern)
+{
+    std::vector<directory_entry> entries;
+    const std::string native = native_path(directory.empty() ? "." : directory);
+    system_error = 0;
+    if (!succeeded(file_calls->list_directory(native.c_str(), &entries)))
+        return {};
+    const bool ignore_case = names_ignore_case(directory);
+    std::erase_if(entries, [&](const directory_entry& entry) {
+        return !matches_dos_pattern(pattern, entry.name, ignore_case);
+    });
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& left, const auto& right) { return left.name < right.name; });
+    return entries;
+}
+
+bool read_real_mode_memory(int interrupt, void* data, std::size_t size)
+{
+    return succeeded(file_calls->read_real_mode(interrupt, data, size));
+}
+
+} // namespace vesk::platform

@@ -1,0 +1,246 @@
+#include "platform/paths.h"
+
+#include "platform/file_table.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+namespace vesk::platform {
+namespace {
+
+struct path_state {
+    char current_drive = 0;
+    bool (*is_lead_byte)(char) = nullptr;
+};
+
+path_state state;
+
+char upper(char letter)
+{
+    return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+}
+
+bool same_letter(char left, char right)
+{
+    return upper(left) == upper(right);
+}
+
+bool has_drive(std::string_view path)
+{
+    return path.size() >= 2 && path[1] == ':' && upper(path[0]) >= 'A' && upper(path[0]) <= 'Z';
+}
+
+std::string with_slashes(std::string_view path)
+{
+    std::string converted(path);
+    if (path.find('\\') == std::string_view::npos)
+        return converted;
+    for (std::size_t at = 0; at < converted.size(); ++at) {
+        if (state.is_lead_byte && state.is_lead_byte(converted[at]))
+            ++at;
+        else if (converted[at] == '\\')
+            converted[at] = '/';
+    }
+    return converted;
+}
+
+// Removes and returns the text up to the next separator.
+std::string_view take_until(std::string_view& text, char separator)
+{
+    const std::string_view taken = text.substr(0, text.find(separator));
+    text.remove_prefix(std::min(taken.size() + 1, text.size()));
+    return taken;
+}
+
+// Without a trailing separator, so the system's own root is the empty text.
+std::optional<std::string> drive_root(char drive)
+{
+    const char* mapping = std::getenv("VESK_DRIVES");
+    for (std::string_view rest = mapping ? mapping : ""; !rest.empty();) {
+        std::string_view entry = take_until(rest, ';');
+        if (entry.size() < 3 || !same_letter(entry[0], drive) || entry[1] != '=')
+            continue;
+        entry.remove_prefix(2);
+        return std::string(entry.substr(0, entry.find_last_not_of('/') + 1));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> process_directory()
+{
+    std::array<char, path_limit> buffer;
+    return getcwd(buffer.data(), buffer.size()) ? std::optional<std::string>(buffer.data())
+                                                : std::nullopt;
+}
+
+// A drive's current directory is the process's when that lies on it, else its root.
+std::string directory_below(const std::string& root)
+{
+    const std::string current = process_directory().value_or("") + '/';
+    return current.starts_with(root + '/') ? current.substr(root.size()) : "/";
+}
+
+// The name as the directory spells it; as given when it is there, or is not there in any case.
+std::string spelled_as_in(const std::string& directory, std::string_view name)
+{
+    file_status status{};
+    std::vector<directory_entry> entries;
+    if (file_calls->status((directory + std::string(name)).c_str(), false, &status) < 0)
+        file_calls->list_directory(directory.c_str(), &entries);
+    for (const directory_entry& entry : entries)
+        if (std::equal(name.begin(), name.end(), entry.name.begin(), entry.name.end(), same_letter))
+            return entry.name;
+    return std::string(name);
+}
+
+std::string path_on_drive(char drive, const std::string& path)
+{
+    const auto root = drive_root(drive);
+    if (!root)
+        return "";
+    const std::string from_root = path.starts_with('/') ? path : directory_below(*root) + path;
+    std::string native = *root;
+    for (std::string_view rest = from_root; !rest.empty();) {
+        const std::string_view name = take_until(rest, '/');
+        if (name == "..")
+            native.resize(std::max(root->size(), native.empty() ? 0 : native.rfind('/')));
+        else if (!name.empty() && name != ".")
+            native += '/' + spelled_as_in(native + '/', name);
+    }
+    return native.empty() ? "/" : native;
+}
+
+bool is_network_file_system(const struct statfs& system)
+{
+    constexpr unsigned long types[] = {NFS_SUPER_MAGIC, SMB_SUPER_MAGIC, CIFS_SUPER_MAGIC,
+                                       SMB2_SUPER_MAGIC};
+    return std::count(std::begin(types), std::end(types), system.f_type & 0xFFFFFFFFUL) != 0;
+}
+
+// "*" matches any run of characters and "?" any one.
+bool matches_glob(std::string_view pattern, std::string_view name, bool ignore_case)
+{
+    std::size_t at = 0;
+    std::size_t after_star = std::string_view::npos;
+    std::size_t retry_from = 0;
+    for (std::size_t next = 0; next < name.size();) {
+        const char wanted = at < pattern.size() ? pattern[at] : '\0';
+        if (wanted == '*') {
+            after_star = ++at;
+            retry_from = next;
+        } else if (wanted == '?' || wanted == name[next] ||
+                   (ignore_case && same_letter(wanted, name[next]))) {
+            ++at;
+            ++next;
+        } else if (after_star != std::string_view::npos) {
+            at = after_star;
+            next = ++retry_from;
+        } else {
+            return false;
+        }
+    }
+    // As under DOS, question marks at the end also match nothing.
+    return pattern.find_first_not_of("*?", at) == std::string_view::npos;
+}
+
+// Splits at the last dot; a name without one has an empty extension.
+std::pair<std::string_view, std::string_view> split_extension(std::string_view name)
+{
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos)
+        return {name, ""};
+    return {name.substr(0, dot), name.substr(dot + 1)};
+}
+
+} // namespace
+
+std::string native_path(std::string_view path)
+{
+    if (path.find('\0') != std::string_view::npos)
+        return "";
+    if (has_drive(path))
+        return path_on_drive(path[0], with_slashes(path.substr(2)));
+    std::string native = with_slashes(path);
+    if (state.current_drive && !native.empty() && !native.starts_with("//"))
+        return path_on_drive(state.current_drive, native);
+    return native;
+}
+
+std::string host_path(std::string_view path)
+{
+    return has_drive(path) ? std::string(path) : with_slashes(path);
+}
+
+std::optional<std::string> resolved_path(std::string_view path)
+{
+    std::array<char, path_limit> buffer;
+    if (!realpath(native_path(path).c_str(), buffer.data()))
+        return std::nullopt;
+    return buffer.data();
+}
+
+void set_lead_byte_test(bool (*is_lead_byte)(char))
+{
+    state.is_lead_byte = is_lead_byte;
+}
+
+char current_drive()
+{
+    return state.current_drive;
+}
+
+bool change_drive(char drive)
+{
+    if (!drive_root(drive))
+        return false;
+    state.current_drive = upper(drive);
+    return true;
+}
+
+std::optional<std::string> current_directory(char drive)
+{
+    drive = drive ? upper(drive) : state.current_drive;
+    if (!drive)
+        return process_directory();
+    const auto root = drive_root(drive);
+    if (!root)
+        return std::nullopt;
+    std::string below = directory_below(*root);
+    if (below.size() > 1)
+        below.pop_back();
+    std::replace(below.begin(), below.end(), '/', '\\');
+    return std::string{drive, ':'} + below;
+}
+
+bool names_ignore_case(std::string_view path)
+{
+    return has_drive(path) || state.current_drive != 0;
+}
+
+bool is_remote(std::string_view path)
+{
+    const std::string native = native_path(path.empty() ? "." : path);
+    const std::size_t last_slash = native.rfind('/');
+    const std::string directory =
+        last_slash == std::string::npos ? "." : native.substr(0, last_slash + 1);
+    struct statfs system {};
+    return (statfs(native.c_str(), &system) == 0 || statfs(directory.c_str(), &system) == 0) &&
+           is_network_file_system(system);
+}
+
+bool matches_dos_pattern(std::string_view pattern, std::string_view name, bool ignore_case)
+{
+    if (matches_glob(pattern, name, ignore_case))
+        return true;
+    const auto [pattern_stem, pattern_extension] = split_extension(pattern);
+    const auto [stem, extension] = split_extension(name);
+    return matches_glob(pattern_stem, stem, ignore_case) &&
+           matches_glob(pattern_extension, extension, ignore_case);
+}
+
+} // namespace vesk::platform

@@ -1,0 +1,110 @@
+#include "platform/testing/file_faults.h"
+
+#include "platform/file_table.h"
+
+#include <map>
+#include <string>
+
+namespace vesk::platform::testing {
+namespace {
+
+using answer = file_table::answer;
+
+struct interception {
+    file_call_hook hook;
+    std::map<int, std::string> paths; // by descriptor
+};
+
+interception active;
+
+int verdict(std::string_view name, const char* path)
+{
+    return active.hook({name, path});
+}
+
+int verdict(std::string_view name, int file)
+{
+    return active.hook({name, active.paths[file]});
+}
+
+// The entry that asks the hook and then calls the system's.
+template <auto Entry, class First, class... Rest>
+answer ask_then_call(std::string_view name, First first, Rest... rest)
+{
+    const int error = verdict(name, first);
+    return error ? -error : (system_file_table.*Entry)(first, rest...);
+}
+
+answer open_file(const char* path, access_mode access, creation how)
+{
+    const answer file = ask_then_call<&file_table::open>("open", path, access, how);
+    if (file >= 0)
+        active.paths[static_cast<int>(file)] = path;
+    return file;
+}
+
+answer close_file(int file)
+{
+    const int error = verdict("close", file);
+    const answer outcome = system_file_table.close(file);
+    return error ? -error : outcome;
+}
+
+answer rename_file(const char* from, const char* to, bool replace)
+{
+    const int error = active.hook({"rename", from, to});
+    return error ? -error : system_file_table.rename(from, to, replace);
+}
+
+// clang-format off
+#define INTERCEPTED(entry) .entry = [](auto... args) -> answer { return ask_then_call<&file_table::entry>(#entry, args...); }
+// clang-format on
+
+const file_table intercepting_table = {
+    .open = open_file,
+    .close = close_file,
+    INTERCEPTED(read),
+    INTERCEPTED(write),
+    INTERCEPTED(truncate),
+    INTERCEPTED(sync),
+    INTERCEPTED(lock),
+    INTERCEPTED(status_of_file),
+    INTERCEPTED(set_file_mode),
+    INTERCEPTED(set_file_group),
+    INTERCEPTED(set_file_time),
+    INTERCEPTED(status),
+    INTERCEPTED(set_mode),
+    INTERCEPTED(set_time),
+    .rename = rename_file,
+    INTERCEPTED(remove),
+    INTERCEPTED(make_directory),
+    INTERCEPTED(list_directory),
+    INTERCEPTED(read_real_mode),
+};
+
+} // namespace
+
+intercepted_files::intercepted_files(file_call_hook hook)
+{
+    active = {std::move(hook)};
+    file_calls = &intercepting_table;
+}
+
+intercepted_files::~intercepted_files()
+{
+    file_calls = &system_file_table;
+}
+
+file_call_hook failing(std::string_view name, int error)
+{
+    return [=](const file_call& call) { return call.name == name ? error : 0; };
+}
+
+int open_descriptor_count()
+{
+    std::vector<directory_entry> descriptors;
+    system_file_table.list_directory("/proc/self/fd", &descriptors);
+    return static_cast<int>(descriptors.size());
+}
+
+} // namespace vesk::platform::testing

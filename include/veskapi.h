@@ -311,8 +311,247 @@ int16_t VeskRegisterCallback(int16_t number, VESK_CALLBACK procedure)
 /* ---- Configuration ----------------------------------------------------------------------------
  */
 
+enum {
+    VESK_SEMAPHORE_NONE = 0,
+    VESK_SEMAPHORE_FILE = 1,
+    VESK_SEMAPHORE_NETWARE = 2,
+    VESK_SEMAPHORE_OS2 = 3 /* accepted as a setting, refused when a semaphore is needed */
+};
+
+/* The main settings. Each pointer leads to an item's value in the buffer behind the record. */
+typedef struct CONFIG {
+    int16_t quiet;
+    int16_t wrtProtArchive;
+    int16_t checkLock;
+    int16_t branchWarn;
+    int16_t ignorePath;
+    int16_t forceUnlock;
+    int16_t autoCreate;
+    int16_t firstMatch;
+    int16_t delMsgFile;
+    int16_t useArchiveWork; /* 0: archives are updated in place, not through a working copy */
+    int16_t reserved;
+    int16_t ignIDCase;
+    int16_t shareLocal;
+    int16_t shareNet;
+    int16_t memswap;
+    int16_t ctrlz;
+    int16_t writable_workfile;
+    int16_t writable_accessdb;
+    int16_t semaphoreLocal;   /* a VESK_SEMAPHORE_ kind */
+    int16_t semaphoreNetwork; /* likewise */
+    int16_t semRetry;
+    int16_t semDelay; /* tenths of a second */
+    int16_t delWork;
+    int16_t multiLockUser;
+    int16_t multiLockRev;
+    int16_t exclusiveLock;
+    int16_t vloginInt;
+    uint32_t diag;
+    char pathSep;
+    char fill;
+    char* translate;      /* VESK_CFG_TRANSLATE */
+    char* archsuf;        /* VESK_CFG_ARCHIVESUFFIX */
+    char* msgsuf;         /* VESK_CFG_MESSAGESUFFIX */
+    char* semsuf;         /* VESK_CFG_SEMSUFFIX */
+    char* defVers;        /* VESK_CFG_DEFAULTVERSION */
+    char* baseVers;       /* VESK_CFG_BASEVERSION */
+    char* branchVers;     /* VESK_CFG_BRANCHVERSION */
+    char* semDir;         /* VESK_CFG_SEMAPHOREDIR */
+    char* workDir;        /* VESK_CFG_WORKDIR */
+    char* archiveWorkDir; /* VESK_CFG_ARCHIVEWORK */
+    char* vcsEdit;        /* VESK_CFG_VCSEDIT */
+    char* vcsid;          /* VESK_CFG_VCSID */
+    char* owner;          /* VESK_CFG_OWNER */
+    char* journal;        /* VESK_CFG_JOURNAL */
+    char* newline;        /* VESK_CFG_NEWLINE */
+    char* accessdb;       /* VESK_CFG_ACCESSDB */
+    char* columnMask;     /* VESK_CFG_COLUMNMASK */
+    char* renum;          /* VESK_CFG_RENUMBER */
+    char* vcsdir;         /* VESK_CFG_VCSDIR */
+    char* compressImage;  /* VESK_CFG_COMPRESSWORKIMAGE */
+    char* compressDelta;  /* VESK_CFG_COMPRESSDELTA */
+    char* recordLength;   /* VESK_CFG_RECORDLENGTH */
+    char* expKeywords;    /* VESK_CFG_EXPANDKEYWORDS */
+    char* loginSource;    /* VESK_CFG_LOGIN */
+} CONFIG;
+
+/*
+ * The configuration items, named after their directives. Items 1 to 29 are int16_t and the others
+ * texts, unless noted. A list of "types" holds extensions such as ".c", with ".?" for all others;
+ * in a list "by type" each extension is followed by its value.
+ */
+enum {
+    VESK_CFG_QUIET = 1,
+    VESK_CFG_WRITEPROTECT = 2,
+    VESK_CFG_CHECKLOCK = 3,
+    VESK_CFG_BRANCHWARN = 4,
+    VESK_CFG_IGNOREPATH = 5,
+    VESK_CFG_FORCEUNLOCK = 6,
+    VESK_CFG_AUTOCREATE = 7,
+    VESK_CFG_FIRSTMATCH = 8,
+    VESK_CFG_DELETEMESSAGEFILE = 9,
+    VESK_CFG_SEMAPHORE_LOCAL = 10,
+    VESK_CFG_SEMAPHORE_NETWORK = 11,
+    VESK_CFG_NOCASE_VCSID = 13,
+    VESK_CFG_SHARE_LOCAL = 14,
+    VESK_CFG_SHARE_NETWORK = 15,
+    VESK_CFG_MEMSWAP = 16,
+    VESK_CFG_CTRLZ = 17,
+    VESK_CFG_WRITABLE_WORKFILE = 18,
+    VESK_CFG_WRITABLE_ACCESSDB = 19,
+    VESK_CFG_NOARCHIVEWORK = 20,
+    VESK_CFG_SEMAPHORERETRY = 21,
+    VESK_CFG_SEMAPHOREDELAY = 22,
+    VESK_CFG_DELETEWORK = 23,
+    VESK_CFG_MULTILOCK_USER = 24,
+    VESK_CFG_MULTILOCK_REVISION = 25,
+    VESK_CFG_EXCLUSIVELOCK = 26,
+    VESK_CFG_VLOGIN = 27,
+    VESK_CFG_DIAGNOSTIC = 28, /* uint32_t */
+    VESK_CFG_PATHSEPARATOR = 29,
+    VESK_CFG_TRANSLATE = 30,     /* types */
+    VESK_CFG_ARCHIVESUFFIX = 31, /* the default template */
+    VESK_CFG_MESSAGESUFFIX = 32,
+    VESK_CFG_SEMSUFFIX = 33,
+    VESK_CFG_DEFAULTVERSION = 34,
+    VESK_CFG_BASEVERSION = 35,
+    VESK_CFG_BRANCHVERSION = 36,
+    VESK_CFG_SEMAPHOREDIR = 37,
+    VESK_CFG_WORKDIR = 38,
+    VESK_CFG_ARCHIVEWORK = 39,
+    VESK_CFG_VCSEDIT = 40,
+    VESK_CFG_VCSID = 41,
+    VESK_CFG_OWNER = 42,
+    VESK_CFG_ACCESSLIST = 43,
+    VESK_CFG_JOURNAL = 44, /* empty when off, one blank for the default file */
+    VESK_CFG_NEWLINE = 45, /* by type */
+    VESK_CFG_ACCESSDB = 46,
+    VESK_CFG_COLUMNMASK = 47,          /* by type */
+    VESK_CFG_RENUMBER = 48,            /* by type */
+    VESK_CFG_VCSDIR = 49,              /* joined by ";" */
+    VESK_CFG_COMPRESSWORKIMAGE = 50,   /* types */
+    VESK_CFG_COMPRESSDELTA = 51,       /* types */
+    VESK_CFG_RECORDLENGTH = 52,        /* by type */
+    VESK_CFG_EXPANDKEYWORDS = 53,      /* types */
+    VESK_CFG_LOGIN = 54,               /* joined by "," */
+    VESK_CFG_PROMOTE = 55,             /* a list: each group, then its parent */
+    VESK_CFG_DISALLOW = 56,            /* a list */
+    VESK_CFG_COMMENTPREFIX = 57,       /* by type */
+    VESK_CFG_NOTRANSLATE = 58,         /* types */
+    VESK_CFG_NOCOMPRESSWORKIMAGE = 59, /* types */
+    VESK_CFG_NOCOMPRESSDELTA = 60,     /* types */
+    VESK_CFG_NOEXPANDKEYWORDS = 61,    /* types */
+    VESK_CFG_SCREEN = 62,              /* int16_t */
+    VESK_CFG_SCREEN_HERCULES = 63,     /* int16_t */
+    VESK_CFG_MASTER_FILE = 64,
+    VESK_CFG_ALIAS = 65, /* a list of name=value */
+    VESK_CFG_TOUCH = 66, /* int16_t */
+    VESK_CFG_DELTA_INSERT = 67,
+    VESK_CFG_DELTA_DELETE = 68,
+    VESK_CFG_DELTA_REPLACE = 69,
+    VESK_CFG_DELTA_SEQ = 70,
+    VESK_CFG_REFERENCEDIR = 71,
+    VESK_CFG_REFERENCEDIR_TRUNKONLY = 72,    /* int16_t */
+    VESK_CFG_REFERENCEDIR_WRITEPROTECT = 73, /* int16_t */
+    VESK_CFG_VCSDIR_REFERENCES = 74,         /* VESK_CFG_VCSDIR with the reference directories */
+    VESK_CFG_GENERATEDELTA = 75,             /* types */
+    VESK_CFG_NOGENERATEDELTA = 76,           /* types */
+    VESK_CFG_EVENTTRIGGER = 77,              /* a list: each event, then its command */
+    VESK_CFG_MONTHNAMES = 78,
+    VESK_CFG_DATEFORMAT = 79,
+    VESK_CFG_ARCHIVESUFFIXES = 80 /* by type */
+};
+
+enum {
+    VESK_CONFIG_KEEP_SETTINGS = 0x1, /* add to the settings; do not reset them first */
+    VESK_CONFIG_AS_MASTER = 0x2,     /* read the file as the master configuration */
+    VESK_CONFIG_REREAD_MASTER = 0x4,
+    VESK_CONFIG_SKIP_MASTER = 0x8
+};
+
+/*
+ * Resets the settings, aliases, promotion tree and event triggers, reads the master configuration
+ * if it has not been read yet, and then `file`. A directory stands for its "vcs.cfg"; null for
+ * "vcs.cfg" in the current directory, else what VCSCFG names; the empty text for no file.
+ * `config` may be null; otherwise it heads a buffer of `size` bytes that receives the settings.
+ * A fault in a file answers its own code, and VeskQueryConfigurationError tells where it is.
+ */
+int16_t VeskQueryConfiguration(const char* file, CONFIG* config, uint16_t size, VESK_FLAGS flags)
+    VESK_SYMBOL("VESKQUERYCONFIGURATION");
+
+/* Takes over the numbers of the record and its `pathSep`. The pointers and flags are not read. */
+int16_t VeskUpdateConfiguration(const CONFIG* config, VESK_FLAGS flags)
+    VESK_SYMBOL("VESKUPDATECONFIGURATION");
+
+/* Copies one VESK_CFG_ item. */
+int16_t VeskQueryConfigurationItem(uint16_t item, void* buffer, uint16_t size)
+    VESK_SYMBOL("VESKQUERYCONFIGURATIONITEM");
+
+/* Copies the place where reading a configuration failed: line 0 and empty texts when it did not. */
+int16_t VeskQueryConfigurationError(char* file, uint16_t file_size, int32_t* line_number,
+                                    char* line, uint16_t line_size)
+    VESK_SYMBOL("VESKQUERYCONFIGURATIONERROR");
+
+/* Defines or replaces an alias, to which configuration lines refer as $(name). */
+int16_t VeskAddAlias(const char* alias, const char* value) VESK_SYMBOL("VESKADDALIAS");
+
+/* Copies a built-in alias, a defined one or an environment variable; else VESK_E_NO_ALIAS. */
+int16_t VeskQueryAlias(const char* alias, char* buffer, uint16_t size)
+    VESK_SYMBOL("VESKQUERYALIAS");
+
+/* Where the name of the user may come from. */
+enum {
+    VESK_ID_VCSID = 1,  /* the VCSID directive, else the environment variable */
+    VESK_ID_HOST = 2,   /* whichever network there is */
+    VESK_ID_VLOGIN = 3, /* VeskLogin, else a resident login program */
+    VESK_ID_NETWARE = 4,
+    VESK_ID_UNKNOWN = 5, /* "unknown", when no other source answers */
+    VESK_ID_3PLUS = 6,
+    VESK_ID_LANMAN = 7,
+    VESK_ID_WNET = 9
+};
+
+/*
+ * Stamps site-wide settings into a configuration library; a null `file` is the engine's own,
+ * "veskcfg.dll". A null setting stays as it is, and one too long for its field is cut.
+ * `id_sources` are names such as "LANMAN, VCSID". The first three settings also take effect at
+ * once. Answers VESK_E_UNKNOWN_ID_SOURCE, or one of the VESK_E_..._VCONFIG_FILE codes.
+ */
+int16_t VeskVconfig(const char* file, const char* access_database, const char* master_file,
+                    const char* id_sources, const char* language, const char* message_path,
+                    const char* locale_path, void* reserved) VESK_SYMBOL("VESKVCONFIG");
+
+enum {
+    VESK_VCONFIG_ACCESSDB = 1,
+    VESK_VCONFIG_MASTER_FILE = 2,
+    VESK_VCONFIG_ID_SOURCES = 3,
+    VESK_VCONFIG_LANGUAGE = 4,
+    VESK_VCONFIG_MESSAGE_PATH = 5,
+    VESK_VCONFIG_LOCALE_PATH = 6
+};
+
+/* Copies one stamped setting, as a text. `file` and the failures are those of VeskVconfig. */
+int16_t VeskQueryVconfigItem(const char* file, uint16_t item, char* buffer, uint16_t size)
+    VESK_SYMBOL("VESKQUERYVCONFIGITEM");
+
 /* ---- Archive handles and searches -------------------------------------------------------------
  */
+
+/*
+ * Begins a search for the archives that match a pattern, through the VCSDIR directories, and copies
+ * the first name. A null pattern finds every archive. Answers VESK_E_FILE_NOT_FOUND when there is
+ * none. Only success yields a search, which the host ends with VeskEndArchiveSearch.
+ */
+int16_t VeskFindFirstArchive(VESKSEARCHHANDLE* search, const char* pattern, char* buffer,
+                             uint16_t size) VESK_SYMBOL("VESKFINDFIRSTARCHIVE");
+
+/* Copies the next name, or answers VESK_E_NO_MORE_FILES. A name that did not fit comes again. */
+int16_t VeskFindNextArchive(VESKSEARCHHANDLE search, char* buffer, uint16_t size)
+    VESK_SYMBOL("VESKFINDNEXTARCHIVE");
+
+/* Frees a search. VeskCloseAll does not. */
+int16_t VeskEndArchiveSearch(VESKSEARCHHANDLE search) VESK_SYMBOL("VESKENDARCHIVESEARCH");
 
 /* ---- Check-out and check-in -------------------------------------------------------------------
  */
@@ -376,6 +615,128 @@ enum {
 
 /* ---- Front ends: configuration and names ------------------------------------------------------
  */
+
+enum { VESK_CODE_SECURE = 0x04 };
+extern uint16_t configuration VESK_SYMBOL("_configuration"); /* the stamped VESK_CODE_ bits */
+
+extern const char* access_db VESK_SYMBOL("_access_db"); /* null or empty: there is no database */
+extern int16_t vlogin_int VESK_SYMBOL("_vlogin_int");   /* the resident login program's interrupt */
+
+/* The characters around a keyword and in front of its value: $Revision: 1.2 $. */
+extern char key_start_char VESK_SYMBOL("_key_start_char");
+extern char key_val_char VESK_SYMBOL("_key_val_char");
+extern char key_end_char VESK_SYMBOL("_key_end_char");
+
+/* The stamped block as the start-up read it. A longer text is cut here, and only here. */
+typedef struct cfg_block {
+    char marker[38];
+    uint16_t code;
+    char master_cfg[84];
+    char access_db[82];
+    uint16_t id_count;
+    uint16_t id_sources[5];
+    char lang[84];
+    char nlspath[84];
+    char locpath[82];
+    uint16_t spare_word; /* the spare items are carried, and mean nothing to the engine */
+    char spare_bytes[36];
+    char spare_text1[36];
+    char spare_text2[38];
+} cfg_block;
+extern cfg_block cfg_area VESK_SYMBOL("_cfg_area");
+
+/* Where the reference copies of checked-in files go. */
+typedef struct refdir_spec {
+    int16_t set;           /* 0: REFERENCEDIR decides */
+    const char* directory; /* null: nowhere */
+    int16_t relative;      /* it lies below the archive's directory */
+    int16_t mirror;        /* it repeats the subdirectories of its VCSDIR entry */
+} refdir_spec;
+
+/* One VCSDIR directory. The list is the engine's, and lasts until the configuration changes. */
+typedef struct logdir_entry {
+    const char* directory;
+    int16_t recursive;
+    struct logdir_entry* next;
+    refdir_spec reference;
+} logdir_entry;
+extern logdir_entry* logdir_list VESK_SYMBOL("_logdir_list");
+
+/* Reads the stamped block of "veskcfg.dll" into the settings, as the start-up does. */
+int16_t init_cfg(void) VESK_SYMBOL("_init_cfg");
+
+/* Reads configuration files as VeskQueryConfiguration does, without resetting anything first. */
+int16_t cfg_read(const char* file) VESK_SYMBOL("_cfg_read");
+
+/* A new list of user-ID sources: their count, then the VESK_ID_ numbers. Null for a bad name. */
+uint16_t* bld_id_list(const char* names) VESK_SYMBOL("_bld_id_list");
+
+typedef struct cfg_bits {
+    uint16_t set;
+    uint16_t clear;
+} cfg_bits;
+
+/* New values for a stamped block; null leaves an item as it is. */
+typedef struct cfg_values {
+    const char* access_db;
+    const char* master_cfg;
+    const uint16_t* id_list; /* as from bld_id_list */
+    const char* unused_text;
+    const char* reserved_bytes; /* 6 bytes */
+    const char* lang;
+    const char* nlspath;
+    const char* locpath;
+    const uint16_t* spare_word;
+    const char* spare_bytes; /* 36 bytes */
+    const char* spare_text1;
+    const char* spare_text2;
+} cfg_values;
+
+/*
+ * Changes the stamped block of a configuration library, or the VESK_CODE_SECURE mark of an archive,
+ * and keeps the file's time and mode. With `print` it writes them to the standard output instead,
+ * the code as a number if `show_code`. Every pointer but `file` may be null. Answers 0 or one of
+ * the VESK_E_..._VCONFIG_FILE codes.
+ */
+int16_t configure(const char* file, const cfg_bits* bits, const cfg_values* values, int16_t print,
+                  int16_t show_code, int16_t* changed) VESK_SYMBOL("_configure");
+
+/* Sets `*pattern` to a new copy of the suffix template that begins the text, and returns it. */
+char* get_suffix_template(const char* text, char** pattern) VESK_SYMBOL("_get_suffix_template");
+
+/* 1 when the record behind an interrupt bears the signature; its data is then copied, unscrambled.
+ */
+int16_t is_logged(int16_t interrupt, const char* signature, uint16_t signature_length, char* data,
+                  uint16_t data_length) VESK_SYMBOL("_is_logged");
+
+enum {
+    VESK_NAME_WORKFILE_EXISTS = 0x1, /* the workfile must exist */
+    VESK_NAME_ARCHIVE_EXISTS = 0x2,  /* the archive must exist */
+    VESK_NAME_INTO_DIRECTORY = 0x4,  /* a directory as second name gets the stored workfile name */
+    VESK_NAME_IS_WORKFILE = 0x8      /* a single name is never taken for an archive */
+};
+
+/*
+ * Works out an archive and its workfile, as new texts. `first` alone is either of the two; with
+ * `second` as the workfile it is the archive, its directory or null. When that fails, both results
+ * are null and the answer is the general error that was reported as a warning.
+ */
+int16_t compute_files(const char* first, const char* second, char** archive, char** workfile,
+                      uint16_t flags) VESK_SYMBOL("_compute_files");
+
+/* Each node is a block of its own, as long as its name needs. */
+typedef struct name_node {
+    struct name_node* next;
+    char name[1];
+} name_node;
+
+/*
+ * The files that match a pattern, in `directory` unless that is null; null when there are none.
+ * With `archives`, a pattern for archives is first tried in the VCSDIR directories, and a null
+ * pattern stands for every archive.
+ */
+name_node* vcs_expand(const char* directory, const char* pattern, int16_t with_directory,
+                      int16_t archives) VESK_SYMBOL("_vcs_expand");
 
 /* ---- Front ends: files and semaphores ---------------------------------------------------------
  */

@@ -556,8 +556,124 @@ int16_t VeskEndArchiveSearch(VESKSEARCHHANDLE search) VESK_SYMBOL("VESKENDARCHIV
 /* ---- Check-out and check-in -------------------------------------------------------------------
  */
 
+/*
+ * Both operations take an open handle, or VESK_NO_HANDLE and names: an archive, a workfile, or
+ * both, also written "archive(workfile)". One of the two may hold wildcards; the other is then a
+ * directory or absent. A name that fails does not stop the rest, and the last failure is answered.
+ */
+
+/*
+ * Asks a check-out to expand keywords. A zeroed record will do: the texts that are null come from
+ * the archive and the revision, as do the fields marked "unused". The engine never changes it.
+ */
+typedef struct KEYWORDINFO {
+    int16_t archive_file; /* unused */
+    int16_t strip;        /* not 0: keywords are written without their values */
+    const char* archive;
+    const char* workfile;
+    const char* revision;
+    uint32_t checkin_time;  /* unused */
+    uint32_t workfile_time; /* unused */
+    const char* author;
+    int32_t description_position; /* unused */
+    const char* comment_prefix;   /* begins each line under $Log$ */
+    const char* newline;          /* unused */
+    const char* column_mask;      /* unused */
+    int16_t record_length;        /* unused */
+} KEYWORDINFO;
+
+enum {
+    VESK_GET_TO_STDOUT = 0x0001, /* write to the engine's standard output, not to the workfile */
+    VESK_GET_LOCK = 0x0002,      /* lock the revision; a handle must be open for update */
+    VESK_GET_KEEP_TIME = 0x0008, /* the workfile keeps the time of writing, not the recorded one */
+    VESK_GET_WRITABLE = 0x0010,  /* never make the workfile read-only */
+    VESK_GET_OVERWRITE = 0x0020, /* replace a writable workfile without asking */
+    VESK_GET_NO_OVERWRITE = 0x0040, /* refuse to, without asking */
+    VESK_GET_IF_NEWER = 0x0080,     /* only when the recorded time is later than the workfile's */
+    VESK_GET_MULTILOCK = 0x0100,    /* lock a revision that is locked already without asking */
+    VESK_GET_NO_MULTILOCK = 0x0200, /* refuse to, without asking */
+    VESK_GET_BRANCH = 0x0400,       /* take a lock that will start a branch without asking */
+    VESK_GET_NO_BRANCH = 0x0800     /* refuse to, without asking */
+};
+
+/*
+ * Checks a revision out: the one that `revision` names, else that of `group` or of the nearest
+ * group above it, else the newest. `before_date` steps back to the last one checked in by then;
+ * with `from_date` nothing is done for a revision whose workfile was older than that. A lock is
+ * taken for `user`, or for the acting user. Without `keywords` the text is written as it is stored.
+ *
+ * An existing workfile is replaced only by a whole new one. Besides the codes of naming and opening
+ * it answers VESK_E_NO_REVISION, VESK_E_NO_VERSION, VESK_E_NO_GROUP, VESK_E_ARCHIVE_EMPTY,
+ * VESK_E_BAD_DATE, VESK_E_ACCESS_VIOLATION, VESK_E_OVERWRITE, VESK_E_USER_ABORTED, and for a lock
+ * VESK_E_LOCKED_REVISION, VESK_E_CANT_LOCK, VESK_E_BRANCHWARN and the codes of groups.
+ */
+int16_t VeskGetRevision(ARCHIVEHANDLE handle, const char* archive, const char* workfile,
+                        const char* revision, const char* before_date, const char* from_date,
+                        const char* user, const char* group, const KEYWORDINFO* keywords,
+                        VESK_FLAGS options) VESK_SYMBOL("VESKGETREVISION");
+
+enum {
+    VESK_PUT_YES = 0x0001,              /* answer every question yes */
+    VESK_PUT_NO = 0x0002,               /* answer every question no */
+    VESK_PUT_FLOATING_VERSION = 0x0004, /* the label names the new revision's branch */
+    VESK_PUT_NEW_BRANCH = 0x0008,       /* start a branch even from the tip of a line */
+    VESK_PUT_FORCE = 0x0010,            /* accept a workfile that is unchanged, or older */
+    VESK_PUT_KEEP_LOCKED = 0x0020,      /* keep the workfile, and lock the new revision */
+    VESK_PUT_KEEP_UNLOCKED = 0x0040,    /* keep the workfile without a lock */
+    VESK_PUT_DELETE_WORKFILE = 0x0080,  /* delete the workfile whatever DELETEWORK says */
+    VESK_PUT_AUTOCREATE = 0x0100,       /* create a missing archive */
+    VESK_PUT_NO_AUTOCREATE = 0x0200,    /* do not */
+    VESK_PUT_NO_PROMPT = 0x0400,        /* fail where a question or a description is needed */
+    VESK_PUT_DELETE_MESSAGE = 0x0800,   /* delete the message file afterwards */
+    VESK_PUT_KEEP_MESSAGE = 0x1000,     /* do not */
+    VESK_PUT_IGNORE_WHITE = 0x2000,     /* a change of white space alone counts as none */
+    VESK_PUT_NO_FORCE = 0x4000          /* refuse a workfile that is unchanged, or older */
+};
+
+/*
+ * Checks a workfile in as a new revision, for `user` or the acting user. Without `revision` the
+ * number follows from the user's lock. A description is a text, or "@" and the name of a message
+ * file; without one the host's callback is asked. `archive_description` is for an archive that the
+ * call creates. `attribute` is null, or a 16-bit length followed by that many bytes: the name of an
+ * extended attribute, a NUL and its value.
+ *
+ * The workfile and the message file are deleted or refreshed only once the archive is committed,
+ * which for a handle is when it is closed. Besides the codes of naming and opening it answers
+ * VESK_E_NOT_LOCKED, VESK_E_BAD_REVISION, VESK_E_UNCHANGED_WORKFILE, VESK_E_OLD_WORKFILE,
+ * VESK_E_VERSION_EXISTS, VESK_E_ACCESS_VIOLATION, VESK_E_PROMPT, VESK_E_NO_MSGFILE and the codes of
+ * groups.
+ */
+int16_t VeskPutRevision(ARCHIVEHANDLE handle, const char* user, const char* archive,
+                        const char* workfile, const char* revision, const char* description,
+                        const char* archive_description, const char* version, const char* group,
+                        const void* attribute, uint16_t unused, VESK_FLAGS options)
+    VESK_SYMBOL("VESKPUTREVISION");
+
+/* When not null: the column mask of every check-in, in place of the archive's own. */
+extern const char* put_mask VESK_SYMBOL("_put_mask");
+
+/* When not null: the access list of every archive that a check-in creates. */
+extern const char* accessListOverride VESK_SYMBOL("_accessListOverride");
+
 /* ---- Creating archives ------------------------------------------------------------------------
  */
+
+enum {
+    VESK_CREATE_IGNORE_PATH = 0x01,      /* name the archive as under IGNOREPATH */
+    VESK_CREATE_OVERWRITE = 0x02,        /* replace an existing archive without asking */
+    VESK_CREATE_NO_OVERWRITE = 0x04,     /* refuse to, without asking */
+    VESK_CREATE_NO_WRITE_PROTECT = 0x08, /* the archive file stays writable */
+    VESK_CREATE_NO_PROMPT = 0x10         /* without a description, answer VESK_E_PROMPT */
+};
+
+/*
+ * Creates empty archives, named as for VeskPutRevision. A null access list or owner is that of the
+ * configuration. An existing archive is replaced only by a whole new one; when it may not be, the
+ * answer is VESK_E_ALREADY_EXISTS.
+ */
+int16_t VeskCreateArchive(const char* archive, const char* workfile, const char* description,
+                          const char* access_list, const char* owner, VESK_FLAGS options)
+    VESK_SYMBOL("VESKCREATEARCHIVE");
 
 /* ---- Locks, labels and other changes ----------------------------------------------------------
  */
@@ -573,6 +689,22 @@ int16_t VeskEndArchiveSearch(VESKSEARCHHANDLE search) VESK_SYMBOL("VESKENDARCHIV
 
 /* ---- Reports and export -----------------------------------------------------------------------
  */
+
+enum {
+    VESK_JOURNAL_APPEND = 0x1, /* add to the output file instead of replacing it */
+    VESK_JOURNAL_LOCKS = 0x2   /* list the locks that were taken and not released */
+};
+
+/*
+ * Lists the entries of journal files that pass every filter; a null filter passes all. `journals`
+ * may hold wildcards, and null means those of the configuration. `dates` is one date or "from*to",
+ * either end of which may be left out; the other filters are comma-separated lists. Without an
+ * output file the text goes to the engine's standard output. Answers VESK_E_NO_JOURNAL_FILES,
+ * VESK_E_FILE_NOT_FOUND, VESK_E_BAD_JOURNAL_FILE, VESK_E_BAD_DATE or VESK_E_BAD_REDIRECT.
+ */
+int16_t VeskListJournal(const char* journals, const char* dates, const char* archives,
+                        const char* users, const char* commands, const char* output_file,
+                        VESK_FLAGS options) VESK_SYMBOL("VESKLISTJOURNAL");
 
 /* ---- Access control ---------------------------------------------------------------------------
  */

@@ -538,6 +538,54 @@ int16_t VeskQueryVconfigItem(const char* file, uint16_t item, char* buffer, uint
 /* ---- Archive handles and searches -------------------------------------------------------------
  */
 
+enum { VESK_OPEN_UPDATE = 0x2 };
+
+/*
+ * Opens one archive, named by itself, by its workfile or as "archive(workfile)", without wildcards.
+ * The two buffers receive the workfile's and the archive's path, unless they are null or of size 0.
+ * The handle is the host's until it closes it, and is VESK_NO_HANDLE after a failure.
+ *
+ * With VESK_OPEN_UPDATE nobody else can update the archive meanwhile. Changes made through the
+ * handle become final when it is closed; an operation that fails leaves no part of its own.
+ */
+int16_t VeskOpenArchive(const char* name, char* workfile, uint16_t workfile_size, char* archive,
+                        uint16_t archive_size, VESK_FLAGS options, ARCHIVEHANDLE* handle)
+    VESK_SYMBOL("VESKOPENARCHIVE");
+
+/*
+ * Closes a handle and commits its changes. When that fails the archive is as it was before, and the
+ * handle is closed all the same. Only a handle that a running operation is using stays open, with
+ * the answer VESK_E_FILE_BUSY.
+ */
+int16_t VeskCloseArchive(ARCHIVEHANDLE handle) VESK_SYMBOL("VESKCLOSEARCHIVE");
+
+/* Closes a handle and drops its changes. */
+int16_t VeskCancelUpdate(ARCHIVEHANDLE handle) VESK_SYMBOL("VESKCANCELUPDATE");
+
+/*
+ * Closes every handle as VeskCloseArchive does, and answers the last failure. Also releases the
+ * engine's cache, the previous change description and the calling thread's DOS box.
+ */
+int16_t VeskCloseAll(void) VESK_SYMBOL("VESKCLOSEALL");
+
+/*
+ * Sets *answer to 1 when the file begins as an archive does, else to 0. Answers
+ * VESK_E_ARCHIVE_NOT_FOUND when it cannot be opened.
+ */
+int16_t VeskIsArchive(const char* path, int16_t* answer) VESK_SYMBOL("VESKISARCHIVE");
+
+/* Copies the path of the archive that a workfile has, or would get. */
+int16_t VeskComputeArchiveName(const char* workfile, char* buffer, uint16_t size)
+    VESK_SYMBOL("VESKCOMPUTEARCHIVENAME");
+
+/* A byte in front of a revision argument that says how the rest is to be read. */
+enum {
+    VESK_MARK_VERSION = 1, /* as a version label */
+    VESK_MARK_GROUP = 2,   /* as a promotion group */
+    VESK_MARK_NUMBER = 3,  /* as a revision number */
+    VESK_MARK_ANY = 4      /* as whatever it looks like */
+};
+
 /*
  * Begins a search for the archives that match a pattern, through the VCSDIR directories, and copies
  * the first name. A null pattern finds every archive. Answers VESK_E_FILE_NOT_FOUND when there is

@@ -1,4 +1,4 @@
-// The owners of an archive that is in use: its exclusion, its file and its unfinished changes.
+// The owner of an archive that is in use: its exclusion, its file and its unfinished changes.
 //
 // Changes reach the archive in one step, when they are committed. An owner that is dropped before
 // that leaves the archive as it found it and nothing else behind. Failures end the operation.
@@ -19,6 +19,8 @@ enum class archive_mode {
     read,
     update,  // through the context's file: a working copy, or under NOARCHIVEWORK the archive
     rewrite, // the context's file is only read, and `new_file` takes its place
+    create,  // the context is blank and its file empty; that file becomes the archive
+    update_or_create, // `mode()` tells which, as found under the exclusion
 };
 
 // Except for reading, opening respects the project semaphore.
@@ -37,8 +39,9 @@ public:
 
     // Makes the changes durable, closes the archive and runs the context's `after_commit`. Whether
     // or not it succeeds, the file and the exclusion are given up. The header's values remain, and
-    // are now those of the new archive.
-    void commit();
+    // are now those of the new archive, whose attributes say whether it is read-only. Refusing to
+    // replace a file that exists ends the operation with VESK_E_ALREADY_EXISTS.
+    void commit(platform::if_exists existing = platform::if_exists::replace);
 
     // Closes the archive without its changes.
     void close();
@@ -75,26 +78,6 @@ private:
     bool stale_ = false;
     bool spoiled_ = false; // a failed change could not be undone
     bool committed_ = false;
-};
-
-// An archive that is being created, under the exclusion and with respect for the project semaphore.
-class new_archive {
-public:
-    explicit new_archive(std::string_view path);
-    new_archive(const new_archive&) = delete;
-    new_archive& operator=(const new_archive&) = delete;
-    ~new_archive();
-
-    xio_handle file() const { return replacement_->file(); }
-
-    // Puts the file in place and releases the exclusion. False when a file of that name exists and
-    // may not be replaced.
-    bool commit(arc_flags attributes, platform::if_exists existing);
-
-private:
-    std::string path_;
-    std::unique_ptr<archive_claim> claim_;
-    std::unique_ptr<file_replacement> replacement_;
 };
 
 // An archive's file, with its signature checked but no exclusion taken. Not open when the file does

@@ -49,6 +49,13 @@ struct archive_visit {
 archive_visit with_named_archive(const archive_names& names, const archive_use& use,
                                  archive_work work);
 
+// The same for a change to an archive that does not exist yet; `paths` are as `compute_files` gave
+// them. `create` writes an archive without revisions into the context's empty file, and is
+// committed only together with the work. It is left out when someone else has made the archive
+// meanwhile.
+archive_visit with_created_archive(const archive_names& paths, archive_work create,
+                                   archive_work work);
+
 // Opens an archive for the host. `accept` sees it first, and may refuse it with a code.
 outcome<ARCHIVEHANDLE> open_archive_handle(const archive_names& names, const archive_use& use,
                                            archive_work accept);

@@ -1,0 +1,52 @@
+// Texts on their way out of an archive: into workfiles, temporary files and the standard output.
+// A file that exists is replaced only by a complete new one. Failures end the operation.
+#pragma once
+
+#include "engine/archive/arc_context.h"
+#include "engine/services/files/file_replacement.h"
+
+namespace vesk {
+
+struct kw_info;
+
+// The next content of a workfile, or of a copy of one. Dropped unfinished, it leaves no trace.
+class text_destination {
+public:
+    explicit text_destination(std::string_view path);
+
+    xio_handle file() const { return replacement_.file(); }
+
+    // Appends a text. Under CTRLZ it ends with its first Ctrl-Z.
+    void write(const text_range& text);
+
+    // Finishes the new file with its time and attributes, and gives up its block-file handle.
+    void seal(const commit_options& options);
+
+    // Puts the sealed file in place.
+    void commit();
+
+private:
+    std::string path_;
+    file_replacement replacement_;
+};
+
+// All of the above in one step. Without a path, the text goes to the engine's standard output.
+void copy_text_out(const text_range& text, std::optional<std::string_view> path,
+                   const commit_options& options = {});
+
+struct workfile_options {
+    bool set_time = true; // to the revision's workfile time
+    bool read_only = false;
+    const kw_info* keywords = nullptr; // null for no expansion
+};
+
+// Checks a revision out, renumbered and with its keywords expanded as the archive allows.
+void regen_to_workfile(const arc_context& archive, rev_node& node,
+                       std::optional<std::string_view> path, const workfile_options& options);
+
+// Writes the text as it is stored into a new file in the work directory, which the caller deletes.
+// Answers its path.
+std::string regen_to_temp(const arc_context& archive, rev_node& node,
+                          std::string_view descriptive_name, bool set_time);
+
+} // namespace vesk

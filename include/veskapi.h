@@ -735,6 +735,114 @@ int16_t VeskCreateArchive(const char* archive, const char* workfile, const char*
 /* ---- Comparing and merging --------------------------------------------------------------------
  */
 
+/*
+ * The four comparisons take two texts, each a file or a revision. A text comes from an archive when
+ * the file is an archive, or a workfile that is given a revision; "-" is the newest one. With a
+ * revision, one file name serves for both texts, and a directory stands for the file of the other
+ * text's name in it. A handle must be open for update: its archive is the first file, and the
+ * second if that is null. A record length of 0 and a null column mask are those of the archive.
+ *
+ * Without an output file the text goes to the engine's standard output; for equal texts there is
+ * none. The answers include VESK_E_EXPECTING_FILENAME, VESK_E_FILE_NOT_FOUND,
+ * VESK_E_ARCHIVE_NOT_FOUND, VESK_E_NO_REVISION, VESK_E_ACCESS_VIOLATION, VESK_E_BAD_REDIRECT and
+ * VESK_E_WRITE_FAILED.
+ */
+enum {
+    VESK_DIFF_APPEND = 0x01,       /* add to the output file instead of replacing it */
+    VESK_DIFF_IGNORE_WHITE = 0x02, /* white space around a line does not count */
+    VESK_DIFF_SHOW_MOVED = 0x04,   /* report a moved line at its old place too */
+    VESK_DIFF_BRIEF = 0x08,        /* report no line numbers */
+    VESK_DIFF_REALIGN = 0x10       /* a moved line counts as deleted and inserted */
+};
+
+/* Reports the changed lines, with `context` unchanged ones around them. Tab width 0 keeps tabs. */
+int16_t VeskReportDifferences(ARCHIVEHANDLE handle, const char* file1, const char* revision1,
+                              const char* file2, const char* revision2, const char* output_file,
+                              uint16_t tab_width, uint16_t context, uint16_t record_length,
+                              const char* column_mask, VESK_FLAGS options)
+    VESK_SYMBOL("VESKREPORTDIFFERENCES");
+
+enum { VESK_TEXTS_SAME = 0, VESK_TEXTS_DIFFER = 2 };
+
+/* Sets `*answer` to one of the two values above. Its one option is VESK_DIFF_IGNORE_WHITE. */
+int16_t VeskTestDifferences(ARCHIVEHANDLE handle, const char* file1, const char* revision1,
+                            const char* file2, const char* revision2, int16_t* answer,
+                            uint16_t record_length, const char* column_mask, VESK_FLAGS options)
+    VESK_SYMBOL("VESKTESTDIFFERENCES");
+
+enum {
+    VESK_DELTA_CONFIGURED = 0,  /* the deck that DELTA describes; without one, a delta script */
+    VESK_DELTA_CONFIG_FILE = 1, /* the same, after adding `config_file` to the settings */
+    VESK_DELTA_SCRIPT = 2,      /* a delta script, as archives hold them */
+    VESK_DELTA_LIBRARIAN = 3,
+    VESK_DELTA_PANVALET = 4
+};
+
+/*
+ * Writes what turns the first text into the second, as a script or as an update deck. A new line
+ * that a deck cannot tell from one of its own commands answers VESK_E_INTERNAL.
+ */
+int16_t VeskGenDeltaFile(ARCHIVEHANDLE handle, const char* file1, const char* revision1,
+                         const char* file2, const char* revision2, uint16_t type,
+                         const char* config_file, const char* output_file, uint16_t record_length,
+                         const char* column_mask, VESK_FLAGS options)
+    VESK_SYMBOL("VESKGENDELTAFILE");
+
+enum { VESK_GUI_SEEK = 's', VESK_GUI_COPY = 'c', VESK_GUI_INSERT = 'i', VESK_GUI_END = 'e' };
+
+/* One record of an operations file, little-endian. */
+typedef struct gui_delta_rec {
+    uint16_t kind;   /* a VESK_GUI_ value; the last record is the only VESK_GUI_END */
+    uint32_t bytes;  /* how many; for a seek, where in the first text the next copy starts */
+    uint32_t lines;  /* likewise */
+    uint32_t offset; /* of an insertion's bytes in the inserted-text file */
+} gui_delta_rec;
+
+/*
+ * Writes the delta for a program that displays it: `operations_file`, and up to three new files in
+ * the work directory, whose names it copies and which the host deletes. They hold the two texts
+ * (the name is empty for a text that is a plain file) and the inserted bytes. When a name does not
+ * fit, the files are made all the same. `progress` may be null; otherwise it becomes, and stays,
+ * the callback VESK_CB_DIFF_PROGRESS.
+ */
+int16_t VeskGenGuiDelta(ARCHIVEHANDLE handle, const char* file1, const char* revision1,
+                        const char* file2, const char* revision2, uint16_t record_length,
+                        const char* column_mask, const char* operations_file, char* text_file1,
+                        uint16_t text_file1_size, char* text_file2, uint16_t text_file2_size,
+                        char* inserted_file, uint16_t inserted_file_size, VESK_CALLBACK progress,
+                        VESK_FLAGS options) VESK_SYMBOL("VESKGENGUIDELTA");
+
+enum {
+    VESK_MERGE_AUTOMATIC = 0x1,    /* merge BRANCHVERSION, from BASEVERSION, into the workfile */
+    VESK_MERGE_OVERWRITE = 0x2,    /* replace an existing output file without asking */
+    VESK_MERGE_NO_OVERWRITE = 0x4, /* refuse to, without asking */
+    VESK_MERGE_TO_STDOUT = 0x8     /* write to the engine's standard output; name no file */
+};
+
+/*
+ * Merges the changes that two texts have made to a base. Each of the three is a file or a revision,
+ * and a missing name is that of the text before it. A base archive without a revision means the
+ * nearest ancestor of the other two. The base may hold wildcards when it is the only file named.
+ *
+ * Without `output_file` the result takes the place of the second text's workfile. An existing file
+ * is replaced only by a whole merge. Changes that collide are both written, between marker lines,
+ * and counted in `*conflicts`; they are no failure. `conflicts` and `progress` may be null. A
+ * `progress` is the callback VESK_CB_MERGE_PROGRESS during the call, and there is none afterwards.
+ *
+ * Besides the codes of reading a revision it answers VESK_E_EXPECTING_FILENAME for fewer than three
+ * names and revisions, VESK_E_WORK_NOT_FOUND, VESK_E_NO_VERSION and VESK_E_OVERWRITE.
+ */
+int16_t VeskMerge2(ARCHIVEHANDLE handle, const char* base_file, const char* base_revision,
+                   const char* file1, const char* revision1, const char* file2,
+                   const char* revision2, const char* output_file, int16_t* conflicts,
+                   VESK_CALLBACK progress, VESK_FLAGS options) VESK_SYMBOL("VESKMERGE2");
+
+/* VeskMerge2 without the count and the progress. */
+int16_t VeskMerge(ARCHIVEHANDLE handle, const char* base_file, const char* base_revision,
+                  const char* file1, const char* revision1, const char* file2,
+                  const char* revision2, const char* output_file, VESK_FLAGS options)
+    VESK_SYMBOL("VESKMERGE");
+
 /* ---- Reports and export -----------------------------------------------------------------------
  */
 
@@ -929,6 +1037,45 @@ name_node* vcs_expand(const char* directory, const char* pattern, int16_t with_d
 
 /* ---- Front ends: comparing --------------------------------------------------------------------
  */
+
+/* One text of a comparison. */
+typedef struct dif_operand {
+    const char* name;
+    const char* revision;  /* null for none; the empty text is the newest */
+    int16_t revision_kind; /* 0 any, 1 a version label, 2 a promotion group, 3 a number */
+} dif_operand;
+
+enum {
+    VESK_DIF_CONFIGURED = -1, /* the deck that DELTA describes; without one, a delta script */
+    VESK_DIF_REPORT = 0,
+    VESK_DIF_SCRIPT = 1,
+    VESK_DIF_PANVALET = 2,
+    VESK_DIF_LIBRARIAN = 3
+};
+
+typedef struct dif_req {
+    const dif_operand* first;
+    const dif_operand* second;
+    uint16_t record_length;
+    const char* column_mask;
+    int16_t ignore_white;
+    int16_t show_moved;
+    int16_t brief;
+    int32_t context; /* -1: every line */
+    uint16_t tab_width;
+    int16_t* answer;     /* not null: it receives a VESK_TEXTS_ value, and nothing is written */
+    int16_t output_kind; /* a VESK_DIF_ value */
+    int16_t realign;
+    void* stream;         /* a FILE*, which stays open; null for the engine's standard output */
+    uint16_t first_depth; /* hints of how much of each archive to read; any value will do */
+    uint16_t second_depth;
+    char** first_text_file;  /* not null: receives the new name of a file that holds the revision */
+    char** second_text_file; /* and is the caller's to delete; null for a text that is a file */
+    VESK_CALLBACK progress;  /* as for VeskGenGuiDelta */
+} dif_req;
+
+/* The comparison behind VeskReportDifferences and its three relatives, with their answers. */
+int16_t vcs_dif(dif_req request) VESK_SYMBOL("_vcs_dif");
 
 /* ---- Front ends: SQL export -------------------------------------------------------------------
  */

@@ -1,0 +1,12 @@
+// Which revision a check-out takes.
+#pragma once
+
+#include "engine/commands/checkout/get.h"
+
+namespace vesk {
+
+// The revision that the request's specification, group and cut-off lead to. A failure has been
+// reported.
+outcome<rev_node*> choose_revision(arc_context& archive, const get_request& request);
+
+} // namespace vesk

@@ -28,8 +28,7 @@ extern "C" {
 /* Records have no padding. */
 #pragma pack(push, 1)
 
-/* ---- Basic types ------------------------------------------------------------------------------
- */
+/* ---- Basic types ----------------------------------------------------------------------------- */
 
 typedef uint32_t VESK_FLAGS;       /* the option bits of an operation */
 typedef uint16_t ARCHIVEHANDLE;    /* an archive that VeskOpenArchive opened */
@@ -38,8 +37,7 @@ typedef uint16_t VESKSEARCHHANDLE; /* a search that VeskFindFirstArchive began *
 /* In place of a handle: the operation opens and closes the archives that its arguments name. */
 #define VESK_NO_HANDLE ((ARCHIVEHANDLE)0xFFFF)
 
-/* ---- Result codes -----------------------------------------------------------------------------
- */
+/* ---- Result codes ---------------------------------------------------------------------------- */
 
 enum {
     VESK_OK = 0,
@@ -154,8 +152,7 @@ enum {
     VESK_E_UNKNOWN_ERROR = 4095 /* a general error that the engine does not know */
 };
 
-/* ---- Start-up and diagnostics -----------------------------------------------------------------
- */
+/* ---- Start-up and diagnostics ---------------------------------------------------------------- */
 
 /*
  * Starts the engine with the program name that begins its error and warning texts. Calling it is
@@ -204,8 +201,7 @@ int16_t VeskDiagnosticEnable(const char* file, uint16_t mode, VESK_FLAGS topics)
 int16_t VeskGetUserInfo(char* user, uint16_t user_size, char* source, uint16_t source_size,
                         int16_t* source_number) VESK_SYMBOL("VESKGETUSERINFO");
 
-/* ---- Callbacks --------------------------------------------------------------------------------
- */
+/* ---- Callbacks ------------------------------------------------------------------------------- */
 
 /*
  * Each callback returns int16_t and takes the arguments shown; `zero` is an int32_t 0. Except for
@@ -285,6 +281,8 @@ enum {
     VESK_CHANGE_VERSION_RENAMED = 0x80,
     VESK_CHANGE_COMPRESSED = 0x100,
     VESK_CHANGE_EXPANDED = 0x200,
+    VESK_CHANGE_REVISION_DESCRIPTION = 0x400,
+    VESK_CHANGE_WORKFILE_DESCRIPTION = 0x800,
     VESK_CHANGE_ACCESS_LIST = 0x1000,
     VESK_CHANGE_OWNER = 0x2000,
     VESK_CHANGE_COMMENT_PREFIX = 0x4000,
@@ -305,11 +303,29 @@ typedef void (*VESK_CALLBACK)(void);
 int16_t VeskRegisterCallback(int16_t number, VESK_CALLBACK procedure)
     VESK_SYMBOL("VESKREGISTERCALLBACK");
 
-/* ---- Event triggers ---------------------------------------------------------------------------
- */
+/* ---- Event triggers -------------------------------------------------------------------------- */
 
-/* ---- Configuration ----------------------------------------------------------------------------
+enum {
+    VESK_EVENT_ALL = 1, /* runs with every event, in front of the event's own trigger */
+    VESK_EVENT_PRE_PUT = 2,
+    VESK_EVENT_POST_PUT = 3,
+    VESK_EVENT_PRE_GET = 4,
+    VESK_EVENT_POST_GET = 5,
+    VESK_EVENT_POST_JOURNAL = 6,
+    VESK_EVENT_PRE_PROMOTE = 7,
+    VESK_EVENT_PRE_VERSION_LABEL = 8
+};
+
+/*
+ * Makes a command line the event's one trigger; `kind` is 0 or 1. No shell reads the line. A
+ * trigger for a pre-event cancels the operation by exiting with anything but 0; those for post
+ * events run when the archive is closed. VeskQueryConfiguration's reset removes all triggers.
  */
+int16_t VeskRegisterEvent(int16_t event, int16_t kind, const char* command)
+    VESK_SYMBOL("VESKREGISTEREVENT");
+int16_t VeskUnRegisterEvent(int16_t event) VESK_SYMBOL("VESKUNREGISTEREVENT");
+
+/* ---- Configuration --------------------------------------------------------------------------- */
 
 enum {
     VESK_SEMAPHORE_NONE = 0,
@@ -535,8 +551,18 @@ enum {
 int16_t VeskQueryVconfigItem(const char* file, uint16_t item, char* buffer, uint16_t size)
     VESK_SYMBOL("VESKQUERYVCONFIGITEM");
 
-/* ---- Archive handles and searches -------------------------------------------------------------
+enum { VESK_PROJECT_LOCK = 1, VESK_PROJECT_UNLOCK = 2 };
+
+/*
+ * Marks the archives of a directory as busy for updates, or clears the mark. `target` is a
+ * directory, a file whose archive's directory is meant, or null for every archive directory.
+ * `semaphore` names the marking file; only the default, "projsem.$$$", holds updates off. A
+ * failure goes to VESK_CB_PROJECT_SEMAPHORE when that is registered, and else into the answer.
  */
+int16_t VeskSetProjectSemaphore(const char* target, const char* semaphore, VESK_FLAGS mode)
+    VESK_SYMBOL("VESKSETPROJECTSEMAPHORE");
+
+/* ---- Archive handles and searches ------------------------------------------------------------ */
 
 enum { VESK_OPEN_UPDATE = 0x2 };
 
@@ -601,8 +627,7 @@ int16_t VeskFindNextArchive(VESKSEARCHHANDLE search, char* buffer, uint16_t size
 /* Frees a search. VeskCloseAll does not. */
 int16_t VeskEndArchiveSearch(VESKSEARCHHANDLE search) VESK_SYMBOL("VESKENDARCHIVESEARCH");
 
-/* ---- Check-out and check-in -------------------------------------------------------------------
- */
+/* ---- Check-out and check-in ------------------------------------------------------------------ */
 
 /*
  * Both operations take an open handle, or VESK_NO_HANDLE and names: an archive, a workfile, or
@@ -703,8 +728,7 @@ extern const char* put_mask VESK_SYMBOL("_put_mask");
 /* When not null: the access list of every archive that a check-in creates. */
 extern const char* accessListOverride VESK_SYMBOL("_accessListOverride");
 
-/* ---- Creating archives ------------------------------------------------------------------------
- */
+/* ---- Creating archives ----------------------------------------------------------------------- */
 
 enum {
     VESK_CREATE_IGNORE_PATH = 0x01,      /* name the archive as under IGNOREPATH */
@@ -723,17 +747,13 @@ int16_t VeskCreateArchive(const char* archive, const char* workfile, const char*
                           const char* access_list, const char* owner, VESK_FLAGS options)
     VESK_SYMBOL("VESKCREATEARCHIVE");
 
-/* ---- Locks, labels and other changes ----------------------------------------------------------
- */
+/* ---- Locks, labels and other changes --------------------------------------------------------- */
 
-/* ---- Promotion --------------------------------------------------------------------------------
- */
+/* ---- Promotion ------------------------------------------------------------------------------- */
 
-/* ---- Information records ----------------------------------------------------------------------
- */
+/* ---- Information records --------------------------------------------------------------------- */
 
-/* ---- Comparing and merging --------------------------------------------------------------------
- */
+/* ---- Comparing and merging ------------------------------------------------------------------- */
 
 /*
  * The four comparisons take two texts, each a file or a revision. A text comes from an archive when
@@ -843,8 +863,7 @@ int16_t VeskMerge(ARCHIVEHANDLE handle, const char* base_file, const char* base_
                   const char* revision2, const char* output_file, VESK_FLAGS options)
     VESK_SYMBOL("VESKMERGE");
 
-/* ---- Reports and export -----------------------------------------------------------------------
- */
+/* ---- Reports and export ---------------------------------------------------------------------- */
 
 enum {
     VESK_JOURNAL_APPEND = 0x1, /* add to the output file instead of replacing it */
@@ -862,8 +881,7 @@ int16_t VeskListJournal(const char* journals, const char* dates, const char* arc
                         const char* users, const char* commands, const char* output_file,
                         VESK_FLAGS options) VESK_SYMBOL("VESKLISTJOURNAL");
 
-/* ---- Access control ---------------------------------------------------------------------------
- */
+/* ---- Access control -------------------------------------------------------------------------- */
 
 /*
  * What follows serves front ends that work below the operations above. These entry points do not
@@ -871,8 +889,7 @@ int16_t VeskListJournal(const char* journals, const char* dates, const char* arc
  * code, or null where it returns a pointer. Memory that they hand out is released with free().
  */
 
-/* ---- Front ends: settings ---------------------------------------------------------------------
- */
+/* ---- Front ends: settings -------------------------------------------------------------------- */
 
 extern const char* prog VESK_SYMBOL("_prog"); /* begins every error and warning text */
 extern const char* uid VESK_SYMBOL("_uid");   /* the acting user */
@@ -895,19 +912,125 @@ enum {
     VESK_DIAG_WAIT_FOR_KEY = 0x1000   /* read one character of standard input after an abort */
 };
 
-/* ---- Front ends: start-up and messages --------------------------------------------------------
- */
+/* ---- Front ends: start-up and messages ------------------------------------------------------- */
 
-/* ---- Front ends: arguments and texts ----------------------------------------------------------
- */
+/* Runs the engine's start-up under a program name, which is copied. Answers 1 when it succeeds. */
+int16_t vcs_init(const char* program) VESK_SYMBOL("_vcs_init");
 
-/* ---- Front ends: configuration and names ------------------------------------------------------
+/* Sets the engine's locale from LANG, the LC_ variables and vesk.ini. */
+void vcs_setlocale(void) VESK_SYMBOL("_vcs_setlocale");
+
+/* Formatted output to the engine's standard error; `Report` is silent under `quiet`. */
+enum { VESK_TO_OUTPUT = 1, VESK_TO_ERROR = 2 };
+void errmsg(const char* format, ...) VESK_SYMBOL("_errmsg");
+void Report(int16_t stream, const char* format, ...) VESK_SYMBOL("_Report");
+
+/*
+ * These three end the running operation, when the callback from which they are called returns.
+ * Outside any operation they only clean up. `rpt_gen_err` first reports a general error, and ends
+ * nothing when the category, or with 0 the code's own, is that of a warning.
  */
+enum { VESK_CATEGORY_WARNING = 0x1000, VESK_CATEGORY_ERROR = 0x2000 };
+int16_t rpt_gen_err(uint16_t category, int code, ...) VESK_SYMBOL("_rpt_gen_err");
+void vcs_abort(int code, const char* format, ...) VESK_SYMBOL("_vcs_abort");
+int16_t cc_handler(void) VESK_SYMBOL("_cc_handler");
+
+/* The one open message catalog. Opening answers null when it fails; a text stays the catalog's. */
+enum { VESK_CATALOG_ON_DEMAND = 0, VESK_CATALOG_LOADED_WHOLE = 1 };
+const void* vcs_catopen(const char* name, int16_t kind) VESK_SYMBOL("_vcs_catopen");
+const char* vcs_catgets(int16_t set, int16_t number, const char* fallback) VESK_SYMBOL("_vcs_catgets");
+void vcs_catclose(void) VESK_SYMBOL("_vcs_catclose");
+
+/* The library reads no console: this answers VESK_E_PROMPT. */
+int16_t get_user_line(char* buffer, uint16_t size) VESK_SYMBOL("_get_user_line");
+
+/*
+ * Takes the "-x" benchmark options out of a null-terminated vector, and answers 1 when one of them
+ * asks for the report that the other two print.
+ */
+int16_t BenchInit(int16_t* count, char** vector) VESK_SYMBOL("_BenchInit");
+int16_t bnchinit(int16_t count, char** vector) VESK_SYMBOL("_bnchinit");
+void BenchReport(void) VESK_SYMBOL("_BenchReport");
+void bench_rpt(void) VESK_SYMBOL("_bench_rpt");
+
+/* These two do nothing. */
+void openDiagFile(void* unused) VESK_SYMBOL("_openDiagFile");
+void tmReport(void* unused) VESK_SYMBOL("_tmReport");
+
+/* Posts a DOS box's signal to a window. This platform has no windows for it to reach. */
+void VHOOKNOTIFYPROC(uint16_t window, uint32_t value) VESK_SYMBOL("VHOOKNOTIFYPROC");
+
+/* ---- Front ends: arguments and texts --------------------------------------------------------- */
+
+enum { VESK_ARGS_VECTOR = 0, VESK_ARGS_FILE = 1, VESK_ARGS_TEXT = 2 };
+
+/* A source of arguments. To take one, read *next, advance `next` and lower `count`. */
+typedef struct VESK_ARG_SOURCE {
+    struct VESK_ARG_SOURCE* below;
+    int16_t type;
+    const char* file_name;
+    int32_t position;
+    void* reserved;
+    int16_t count;
+    char** next;
+} VESK_ARG_SOURCE;
+
+/* The top of the stack of sources; null when it is empty. */
+extern VESK_ARG_SOURCE* cmdp VESK_SYMBOL("_cmdp");
+
+/* Pushes a program's argument vector, which stays the caller's. */
+void init_args(int16_t count, char** vector) VESK_SYMBOL("_init_args");
+
+/* Pushes an argument file, or a text whose aliases are expanded; -1 when that leaves it empty. */
+int16_t push_args(const char* source, int16_t type) VESK_SYMBOL("_push_args");
+
+/* Not 0 while `cmdp` has an argument. With `assign`, leading NAME=value ones define aliases. */
+int16_t get_args(int16_t expand, int16_t assign) VESK_SYMBOL("_get_args");
+void unget_args(void) VESK_SYMBOL("_unget_args");
+
+/* For lists that commas separate. A null list holds nobody, and an empty one everybody. */
+int16_t elem_len(const char* list) VESK_SYMBOL("_elem_len");
+int16_t name_in_list(const char* name, const char* list, int16_t ignore_case)
+    VESK_SYMBOL("_name_in_list");
+
+enum {
+    VESK_KEY_HEADER = 0,
+    VESK_KEY_REVISION = 1,
+    VESK_KEY_DATE = 2,
+    VESK_KEY_AUTHOR = 3,
+    VESK_KEY_ARCHIVE = 4,
+    VESK_KEY_LOG = 5,
+    VESK_KEY_WORKFILE = 6,
+    VESK_KEY_MODTIME = 7
+};
+
+typedef struct VESK_KEYWORD {
+    int16_t length;
+    const char* name;
+    int16_t number;
+    int16_t has_history;
+} VESK_KEYWORD;
+
+/* The keyword whose name begins the text, or null; and then the length of its value, or 0. */
+const VESK_KEYWORD* key_match(const char* text, uint16_t available) VESK_SYMBOL("_key_match");
+uint16_t key_end(const char* text, uint16_t available) VESK_SYMBOL("_key_end");
+
+/* Bit 0x1: the byte may stand in a file name. Bit 0x2: it may stand between names in a path. */
+int16_t is_file_or_path_char(int16_t byte) VESK_SYMBOL("_is_file_or_path_char");
+
+/* The journal's numbers for a packed date and time, as 1010203 and 235958. */
+uint32_t date_val(uint32_t packed) VESK_SYMBOL("_date_val");
+uint32_t time_val(uint32_t packed) VESK_SYMBOL("_time_val");
+
+/* ---- Front ends: configuration and names ----------------------------------------------------- */
 
 enum { VESK_CODE_SECURE = 0x04 };
 extern uint16_t configuration VESK_SYMBOL("_configuration"); /* the stamped VESK_CODE_ bits */
 
 extern const char* access_db VESK_SYMBOL("_access_db"); /* null or empty: there is no database */
+extern const char* logsuf VESK_SYMBOL("_logsuf"); /* not null: the one archive suffix template */
+
+enum { VESK_DEFAULT_VLOGIN = 0x60 };
 extern int16_t vlogin_int VESK_SYMBOL("_vlogin_int");   /* the resident login program's interrupt */
 
 /* The characters around a keyword and in front of its value: $Revision: 1.2 $. */
@@ -916,13 +1039,14 @@ extern char key_val_char VESK_SYMBOL("_key_val_char");
 extern char key_end_char VESK_SYMBOL("_key_end_char");
 
 /* The stamped block as the start-up read it. A longer text is cut here, and only here. */
+enum { VESK_STAMPED_ID_SLOTS = 5 };
 typedef struct cfg_block {
     char marker[38];
     uint16_t code;
     char master_cfg[84];
     char access_db[82];
     uint16_t id_count;
-    uint16_t id_sources[5];
+    uint16_t id_sources[VESK_STAMPED_ID_SLOTS];
     char lang[84];
     char nlspath[84];
     char locpath[82];
@@ -934,21 +1058,21 @@ typedef struct cfg_block {
 extern cfg_block cfg_area VESK_SYMBOL("_cfg_area");
 
 /* Where the reference copies of checked-in files go. */
-typedef struct refdir_spec {
+typedef struct VESK_REFDIR {
     int16_t set;           /* 0: REFERENCEDIR decides */
     const char* directory; /* null: nowhere */
     int16_t relative;      /* it lies below the archive's directory */
     int16_t mirror;        /* it repeats the subdirectories of its VCSDIR entry */
-} refdir_spec;
+} VESK_REFDIR;
 
 /* One VCSDIR directory. The list is the engine's, and lasts until the configuration changes. */
-typedef struct logdir_entry {
+typedef struct VESK_LOGDIR {
     const char* directory;
     int16_t recursive;
-    struct logdir_entry* next;
-    refdir_spec reference;
-} logdir_entry;
-extern logdir_entry* logdir_list VESK_SYMBOL("_logdir_list");
+    struct VESK_LOGDIR* next;
+    VESK_REFDIR reference;
+} VESK_LOGDIR;
+extern VESK_LOGDIR* logdir_list VESK_SYMBOL("_logdir_list");
 
 /* Reads the stamped block of "veskcfg.dll" into the settings, as the start-up does. */
 int16_t init_cfg(void) VESK_SYMBOL("_init_cfg");
@@ -1026,17 +1150,39 @@ typedef struct name_node {
 name_node* vcs_expand(const char* directory, const char* pattern, int16_t with_directory,
                       int16_t archives) VESK_SYMBOL("_vcs_expand");
 
-/* ---- Front ends: files and semaphores ---------------------------------------------------------
- */
+/* ---- Front ends: files and semaphores -------------------------------------------------------- */
 
-/* ---- Front ends: access database --------------------------------------------------------------
- */
+enum {
+    VESK_SOPEN_READ = 0x0000,
+    VESK_SOPEN_WRITE = 0x0001,
+    VESK_SOPEN_UPDATE = 0x0002,
+    VESK_SOPEN_APPEND = 0x0008,
+    VESK_SOPEN_CREATE = 0x0100,
+    VESK_SOPEN_TRUNCATE = 0x0200,
+    VESK_SOPEN_EXCLUSIVE = 0x0400
+};
 
-/* ---- Front ends: changing archives ------------------------------------------------------------
+/*
+ * Open a file with the share mode that SHARE asks for, waiting while another process holds it, or
+ * answer -1. The first gives a descriptor, which the caller closes; new files get the usual mode.
+ * The second gives one of the engine's block files, which VeskCloseAll closes.
  */
+int vcs_sopen(const char* path, uint16_t flags, uint16_t permission) VESK_SYMBOL("_vcs_sopen");
+int16_t vcs_vsopen(const char* path, uint16_t flags) VESK_SYMBOL("_vcs_vsopen");
 
-/* ---- Front ends: comparing --------------------------------------------------------------------
+/*
+ * Takes the semaphore for a file that is to be opened with VESK_SOPEN_READ or VESK_SOPEN_UPDATE,
+ * and gives it back. Null when none is needed or none is to be had. `kind` says what the file is in
+ * the messages that `notify` asks for.
  */
+void* exclude(const char* file, int16_t mode, const char* kind, int16_t notify) VESK_SYMBOL("_exclude");
+int16_t unexclude(void* semaphore) VESK_SYMBOL("_unexclude");
+
+/* ---- Front ends: access database ------------------------------------------------------------- */
+
+/* ---- Front ends: changing archives ----------------------------------------------------------- */
+
+/* ---- Front ends: comparing ------------------------------------------------------------------- */
 
 /* One text of a comparison. */
 typedef struct dif_operand {
@@ -1077,8 +1223,7 @@ typedef struct dif_req {
 /* The comparison behind VeskReportDifferences and its three relatives, with their answers. */
 int16_t vcs_dif(dif_req request) VESK_SYMBOL("_vcs_dif");
 
-/* ---- Front ends: SQL export -------------------------------------------------------------------
- */
+/* ---- Front ends: SQL export ------------------------------------------------------------------ */
 
 #pragma pack(pop)
 

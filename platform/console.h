@@ -1,8 +1,13 @@
 #pragma once
 
+#include <string>
+
 namespace vesk::platform {
 
 // Reads and drops one character of the process's standard input.
 void wait_for_key();
+
+// The next line of it, with its end; empty at the end of the input.
+std::string read_input_line();
 
 } // namespace vesk::platform

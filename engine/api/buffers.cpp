@@ -1,5 +1,6 @@
 #include "engine/api/buffers.h"
 
+#include "engine/services/text/text.h"
 #include "veskapi.h"
 
 namespace vesk {
@@ -16,10 +17,7 @@ result copy_text(std::string_view text, char* buffer, std::size_t size)
 
 result copy_list(std::span<const std::string> list, char* buffer, std::size_t size)
 {
-    std::string joined;
-    for (const std::string& text : list)
-        joined.append(text).push_back('\0');
-    return copy_text(joined, buffer, size);
+    return copy_text(multistr(list), buffer, size);
 }
 
 } // namespace vesk

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <mutex>
 #include <string_view>
 
 namespace vesk {
@@ -68,6 +69,9 @@ T entry_value(T on_abort, Work work) noexcept
     });
     return value;
 }
+
+// Waits until no other thread is in the engine, and keeps the others out.
+std::unique_lock<std::recursive_mutex> engine_turn();
 
 // Starts the engine when it has not started yet, or when its start-up failed.
 void api_startup();

@@ -16,11 +16,12 @@ namespace vesk {
 [[noreturn]] void vcs_abort(result code);
 
 // The same, for an abort that has a message. The message states the cause where the abort is
-// raised; the host learns only the code.
-template <class... Values>
-[[noreturn]] void vcs_abort(result code, std::string_view /*cause*/, const Values&... /*values*/)
+// raised; the host learns only the code. It matches exactly, so that it always wins over the
+// exported function of the same name.
+template <class Code, class Message, class... Values>
+[[noreturn]] void vcs_abort(Code code, const Message& /*cause*/, const Values&... /*values*/)
 {
-    vcs_abort(code);
+    vcs_abort(static_cast<result>(code));
 }
 
 // Runs `work` under a recovery point of its own. Answers what the work returns, or the result code

@@ -7,14 +7,6 @@
 
 namespace vesk {
 
-// The block-file cache that the start-up asks for, unless benchmark options changed it first.
-struct cache_settings {
-    int block_size;
-    int min_blocks;
-    int max_blocks;
-};
-const cache_settings& bench_cache_settings();
-
 // Removes the benchmark options from a command line, whose first element is the program.
 // True when one of them asks for a report.
 bool bench_take_options(std::vector<char*>& arguments);

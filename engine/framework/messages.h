@@ -22,8 +22,8 @@ struct message {
     operator format_arg() const { return text(); }
 };
 
-// The one open catalog. Opening closes the previous one; false when there is no usable file.
-bool vcs_catopen(std::string_view name, catalog_kind kind);
+// The one open catalog. Opening closes the previous one; null when there is no usable file.
+const nls_catalog* vcs_catopen(std::string_view name, catalog_kind kind);
 void vcs_catclose();
 
 // Opens the engine's own catalog, as the language and the message path now select it.

@@ -44,6 +44,9 @@ void event_raise(event id, const event_rec& values);
 // Runs the queued post events in the order of their raising; a failure cancels nothing.
 void event_run_queued();
 
+// Forgets the queued events about an archive whose change has come to nothing.
+void event_drop_queued(std::string_view archive);
+
 // Replaces the event's trigger. VESK_E_INVALID_PARAMETER for an unknown event or kind, or an empty
 // command.
 result event_register(int id, int kind, std::string_view command);

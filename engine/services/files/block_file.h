@@ -26,6 +26,7 @@ inline constexpr unsigned read_write = 0x0002;
 inline constexpr unsigned deny_all = 0x0010;
 inline constexpr unsigned deny_write = 0x0020;
 inline constexpr unsigned create = 0x0100;
+inline constexpr unsigned kept = 0x2000; // written back even when it is discarded
 inline constexpr unsigned temporary = 0x4000;
 } // namespace xio_flag
 

@@ -170,6 +170,8 @@ void xio_discard(xio_handle handle) noexcept
     xio_file* file = file_of(handle);
     if (!file)
         return;
+    if (file->flags & xio_flag::kept && file->disk)
+        xio_flush(handle);
     while (!file->blocks.empty())
         drop_block(file->blocks.begin()->second);
     if (file->is_temporary() && !file->native.empty())

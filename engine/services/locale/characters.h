@@ -62,6 +62,11 @@ inline bool nls_has_dbcs() { return current_characters.has_lead_bytes; }
 
 inline constexpr char ctrl_z = '\x1A';
 
+constexpr bool is_line_end(char byte)
+{
+    return byte == '\n' || byte == '\r';
+}
+
 // For the digits of numbers, which no locale changes.
 constexpr bool is_decimal_digit(char byte)
 {

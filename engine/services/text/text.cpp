@@ -34,6 +34,15 @@ std::string_view text_cut(std::string_view text, std::size_t length)
     return text.substr(0, mbs_byte_type(text, length) == byte_type::trail ? length - 1 : length);
 }
 
+std::string on_one_line(std::string_view text)
+{
+    std::string line(text);
+    for (char& byte : line)
+        if (is_line_end(byte))
+            byte = ' ';
+    return line;
+}
+
 std::string_view skip_white(std::string_view text)
 {
     while (!text.empty() && nls_isspace(text.front()))
@@ -64,6 +73,14 @@ std::string join(std::span<const std::string> texts, std::string_view separator)
     std::string joined;
     for (const std::string& text : texts)
         joined.append(&text == texts.data() ? "" : separator).append(text);
+    return joined;
+}
+
+std::string multistr(std::span<const std::string> texts)
+{
+    std::string joined;
+    for (const std::string& text : texts)
+        joined.append(text).push_back('\0');
     return joined;
 }
 

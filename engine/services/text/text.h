@@ -44,6 +44,9 @@ inline std::string_view up_to_nul(std::string_view text)
     return text.substr(0, text.find('\0'));
 }
 
+// With a blank in place of each carriage return and line feed.
+std::string on_one_line(std::string_view text);
+
 std::string_view skip_white(std::string_view text);
 
 // Removes and returns the first `length` bytes, or all when there are fewer.
@@ -66,6 +69,9 @@ std::string_view take_field(std::string_view& text, char separator);
 // Every field, empty ones included; none for an empty text.
 std::vector<std::string_view> split_fields(std::string_view text, char separator);
 std::string join(std::span<const std::string> texts, std::string_view separator);
+
+// Each text followed by a NUL.
+std::string multistr(std::span<const std::string> texts);
 
 // These pass over white space and then take the digits. The value wraps at 32 bits.
 std::uint32_t parse_dec(std::string_view& cursor);

@@ -1,0 +1,38 @@
+// Reading configuration files: finding them, and their comments, includes and conditional sections.
+#pragma once
+
+#include "engine/services/result.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vesk {
+
+struct cfg_read_options {
+    bool as_master = false; // the file may DISALLOW directives, and stands in for the master
+    bool reread_master = false;
+    bool skip_master = false;
+};
+
+// Reads the stamped master configuration, once in the library's life, and then the named file or
+// the "vcs.cfg" in a named directory. Without a name that is "vcs.cfg" in the current directory, or
+// else what VCSCFG names. An error ends the operation.
+void cfg_read(std::optional<std::string_view> name, const cfg_read_options& options = {});
+
+// Where reading stands, or where it ended with an error; line 0 once a file has been read whole.
+struct cfg_position {
+    std::string file;
+    int line_number = 0;
+    std::string line;
+};
+
+const cfg_position& cfg_last_position();
+
+// Tells the host of a fault at that position.
+void cfg_notify_error(result code);
+
+void cfg_end_master_mode();
+bool cfg_in_master_mode();
+
+} // namespace vesk

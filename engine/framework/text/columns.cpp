@@ -1,0 +1,100 @@
+#include "engine/framework/text/columns.h"
+
+#include "engine/framework/abort.h"
+#include "engine/services/text/format.h"
+#include "engine/services/text/text.h"
+#include "veskapi.h"
+
+namespace vesk {
+namespace {
+
+constexpr std::string_view separators = " ,\t";
+constexpr std::string_view numeric_mark = "(numeric)";
+constexpr std::uint32_t last_possible_column = 0x7FFF;
+constexpr std::int32_t default_number = 10;
+
+struct column_range {
+    std::uint16_t first;
+    std::uint16_t last;
+};
+
+bool is_cobol(std::string_view text)
+{
+    return abbreviates("COBOL", text);
+}
+
+std::optional<std::uint32_t> take_number(std::string_view& text)
+{
+    text = skip_white(text);
+    if (text.empty() || !is_decimal_digit(text[0]))
+        return std::nullopt;
+    return parse_dec(text);
+}
+
+std::optional<column_range> colmask_parse_range(std::string_view& text)
+{
+    const auto first = take_number(text);
+    text = skip_white(text);
+    const auto last = take_if(text, '-') ? take_number(text) : first;
+    if (!first || !last || *last < *first || (*first == 0 && *last != 0) || *last > last_possible_column)
+        return std::nullopt;
+    return column_range{static_cast<std::uint16_t>(*first), static_cast<std::uint16_t>(*last)};
+}
+
+std::optional<renumbering> parse_renumbering(std::string_view text)
+{
+    const auto range = colmask_parse_range(text);
+    if (!range)
+        return std::nullopt;
+    renumbering rule{range->first, range->last, default_number, default_number};
+    for (;;) {
+        text.remove_prefix(mbs_spn(text, separators));
+        if (text.empty())
+            return rule;
+        const std::string_view word = take_bytes(text, mbs_cspn(text, " \t0123456789"));
+        const auto number = take_number(text);
+        if (!number || word.empty() || !(abbreviates(word, "from") || abbreviates(word, "by")))
+            return std::nullopt;
+        (abbreviates(word, "from") ? rule.start : rule.step) = static_cast<std::int32_t>(*number);
+    }
+}
+
+} // namespace
+
+std::string colmask_parse(std::string_view text)
+{
+    std::string columns;
+    for (std::string_view rest = is_cobol(text) ? "1-6(numeric),73-80" : text;;) {
+        rest.remove_prefix(mbs_spn(rest, separators));
+        if (rest.empty())
+            return columns;
+        const auto range = colmask_parse_range(rest);
+        if (!range)
+            vcs_abort(VESK_E_CFG_COLUMNMASK, "%s: error, invalid column range \"%s\".\n", prog, text);
+        rest = skip_white(rest);
+        const bool numeric = abbreviates(numeric_mark, rest);
+        take_bytes(rest, numeric ? numeric_mark.size() : 0);
+
+        columns.resize(std::max<std::size_t>(columns.size(), range->last), unmasked_column);
+        for (int column = std::max<int>(range->first, 1); column <= range->last; ++column)
+            if (numeric && column == range->first)
+                columns[column - 1] = numeric_field_start;
+            else if (columns[column - 1] == unmasked_column)
+                columns[column - 1] = masked_column;
+    }
+}
+
+renumbering renumber_parse(std::string_view text)
+{
+    const auto rule = parse_renumbering(is_cobol(text) ? "1-6" : text);
+    if (!rule)
+        vcs_abort(VESK_E_CFG_RENUMBER, "%s: error, invalid RENUMBER range \"%s\".\n", prog, text);
+    return *rule;
+}
+
+std::string renumber_describe(const renumbering& rule)
+{
+    return format_text("%u-%u from %lu by %lu", rule.first_column, rule.last_column, rule.start, rule.step);
+}
+
+} // namespace vesk

@@ -1,0 +1,32 @@
+// The two settings for sources with sequence numbers in fixed columns.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vesk {
+
+// In the template of a column mask, one character stands for each column.
+inline constexpr char unmasked_column = ' ';
+inline constexpr char masked_column = 'X';
+inline constexpr char numeric_field_start = '9';
+
+// The template for a text such as "1-6(numeric), 73-80" or "COBOL". A bad text ends the operation.
+std::string colmask_parse(std::string_view text);
+
+struct renumbering {
+    std::uint16_t first_column = 0;
+    std::uint16_t last_column = 0;
+    std::int32_t start = 0;
+    std::int32_t step = 0;
+
+    bool is_in_force() const { return first_column != 0 && last_column >= first_column; }
+};
+
+// For a text such as "73-80 from 100 by 5" or "COBOL". A bad text ends the operation.
+renumbering renumber_parse(std::string_view text);
+
+std::string renumber_describe(const renumbering& rule);
+
+} // namespace vesk

@@ -938,7 +938,8 @@ int16_t cc_handler(void) VESK_SYMBOL("_cc_handler");
 /* The one open message catalog. Opening answers null when it fails; a text stays the catalog's. */
 enum { VESK_CATALOG_ON_DEMAND = 0, VESK_CATALOG_LOADED_WHOLE = 1 };
 const void* vcs_catopen(const char* name, int16_t kind) VESK_SYMBOL("_vcs_catopen");
-const char* vcs_catgets(int16_t set, int16_t number, const char* fallback) VESK_SYMBOL("_vcs_catgets");
+const char* vcs_catgets(int16_t set, int16_t number, const char* fallback)
+    VESK_SYMBOL("_vcs_catgets");
 void vcs_catclose(void) VESK_SYMBOL("_vcs_catclose");
 
 /* The library reads no console: this answers VESK_E_PROMPT. */
@@ -1031,7 +1032,7 @@ extern const char* access_db VESK_SYMBOL("_access_db"); /* null or empty: there 
 extern const char* logsuf VESK_SYMBOL("_logsuf"); /* not null: the one archive suffix template */
 
 enum { VESK_DEFAULT_VLOGIN = 0x60 };
-extern int16_t vlogin_int VESK_SYMBOL("_vlogin_int");   /* the resident login program's interrupt */
+extern int16_t vlogin_int VESK_SYMBOL("_vlogin_int"); /* the resident login program's interrupt */
 
 /* The characters around a keyword and in front of its value: $Revision: 1.2 $. */
 extern char key_start_char VESK_SYMBOL("_key_start_char");
@@ -1094,7 +1095,6 @@ typedef struct cfg_values {
     const char* master_cfg;
     const uint16_t* id_list; /* as from bld_id_list */
     const char* unused_text;
-    const char* reserved_bytes; /* 6 bytes */
     const char* lang;
     const char* nlspath;
     const char* locpath;
@@ -1175,7 +1175,8 @@ int16_t vcs_vsopen(const char* path, uint16_t flags) VESK_SYMBOL("_vcs_vsopen");
  * and gives it back. Null when none is needed or none is to be had. `kind` says what the file is in
  * the messages that `notify` asks for.
  */
-void* exclude(const char* file, int16_t mode, const char* kind, int16_t notify) VESK_SYMBOL("_exclude");
+void* exclude(const char* file, int16_t mode, const char* kind, int16_t notify)
+    VESK_SYMBOL("_exclude");
 int16_t unexclude(void* semaphore) VESK_SYMBOL("_unexclude");
 
 /* ---- Front ends: access database ------------------------------------------------------------- */

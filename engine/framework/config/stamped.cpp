@@ -56,7 +56,10 @@ public:
         return std::span(bytes).subspan(start, size);
     }
 
-    std::uint16_t word(stamp_tag tag) { return field(tag).empty() ? 0 : get_le16(field(tag).data()); }
+    std::uint16_t word(stamp_tag tag)
+    {
+        return field(tag).empty() ? 0 : get_le16(field(tag).data());
+    }
 
     std::string text(stamp_tag tag)
     {
@@ -70,7 +73,8 @@ public:
         const std::span<char> place = field(tag);
         if (!value || place.empty())
             return;
-        const std::size_t length = text_cut(*value, place.size() - 1).copy(place.data(), place.size());
+        const std::size_t length =
+            text_cut(*value, place.size() - 1).copy(place.data(), place.size());
         place[length] = '\0';
         xor_chain_encode(place.first(length + 1));
     }
@@ -139,7 +143,8 @@ void fill_cfg_area(stamped_file& file)
     copy_cut(in_force.locale_path, cfg_area.locpath);
     cfg_area.spare_word = file.word(stamp_tag::further_word);
     const std::span<char> raw = file.field(stamp_tag::raw_field);
-    std::string_view(raw.data(), raw.size()).copy(cfg_area.spare_bytes, sizeof cfg_area.spare_bytes);
+    std::string_view(raw.data(), raw.size())
+        .copy(cfg_area.spare_bytes, sizeof cfg_area.spare_bytes);
     copy_cut(file.text(stamp_tag::further_text), cfg_area.spare_text1);
     copy_cut(file.text(stamp_tag::last_text), cfg_area.spare_text2);
 }
@@ -167,6 +172,13 @@ void apply_changes(stamped_file& file, const stamp_changes& changes)
     file.set_text(stamp_tag::message_path, changes.message_path);
     file.set_text(stamp_tag::locale_path, changes.locale_path);
     file.set_text(stamp_tag::unused_text, changes.unused_text);
+    file.set_text(stamp_tag::further_text, changes.further_text);
+    file.set_text(stamp_tag::last_text, changes.last_text);
+    if (const auto place = file.field(stamp_tag::further_word);
+        changes.further_word && !place.empty())
+        put_le16(place.data(), *changes.further_word);
+    if (const auto place = file.field(stamp_tag::raw_field); changes.raw_field)
+        changes.raw_field->copy(place.data(), place.size());
 }
 
 // Replaces the file by a copy that begins with other bytes.
@@ -275,12 +287,14 @@ result configure_print(std::string_view file, bool show_code)
     const std::string name = platform::host_path(file);
     if (const auto mark = log_read_mark(file)) {
         stream_write(standard_stream::output,
-                     printf_text("%s: %ssecure\n", name, mark == archive_mark::secure ? "" : msg_non.text()));
+                     printf_text("%s: %ssecure\n", name,
+                                 mark == archive_mark::secure ? "" : msg_non.text()));
         return VESK_OK;
     }
     const auto block = read_stamped(file);
     if (block)
-        stream_write(standard_stream::output, printf_text("%s:\n", name) + describe(*block, show_code));
+        stream_write(standard_stream::output,
+                     printf_text("%s:\n", name) + describe(*block, show_code));
     return block.error();
 }
 

@@ -36,6 +36,10 @@ struct stamp_changes {
     std::optional<std::string> message_path;
     std::optional<std::string> locale_path;
     std::optional<std::string> unused_text;
+    std::optional<std::uint16_t> further_word;
+    std::optional<std::string> raw_field;
+    std::optional<std::string> further_text;
+    std::optional<std::string> last_text;
 };
 
 // Those in force.

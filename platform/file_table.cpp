@@ -1,14 +1,20 @@
 #include "platform/file_table.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace vesk::platform {
@@ -71,7 +77,8 @@ answer open_file(const char* path, access_mode access, creation how)
     if (is_standard_stream(path))
         return answer_of(
             fcntl(path == output_path ? STDOUT_FILENO : STDERR_FILENO, F_DUPFD_CLOEXEC, 0));
-    constexpr int access_flags[] = {O_RDONLY, O_WRONLY, O_RDWR, O_WRONLY | O_APPEND};
+    constexpr int access_flags[] = {O_RDONLY, O_WRONLY, O_RDWR, O_WRONLY | O_APPEND,
+                                    O_RDWR | O_APPEND};
     constexpr int creation_flags[] = {0, O_CREAT, O_CREAT | O_EXCL};
     const int flags = access_flags[static_cast<int>(access)] |
                       creation_flags[static_cast<int>(how)] | O_CLOEXEC | O_NOCTTY;
@@ -151,6 +158,26 @@ answer list_entries(const char* path, std::vector<directory_entry>* entries)
     }
 }
 
+answer resolve_links(const char* path, std::string* without_links)
+{
+    std::array<char, PATH_MAX> buffer;
+    if (!realpath(path, buffer.data()))
+        return -errno;
+    *without_links = buffer.data();
+    return 0;
+}
+
+answer is_on_network(const char* path)
+{
+    constexpr std::uint32_t types[] = {NFS_SUPER_MAGIC, SMB_SUPER_MAGIC, CIFS_SUPER_MAGIC,
+                                       SMB2_SUPER_MAGIC};
+    struct statfs system {};
+    if (statfs(path, &system) != 0)
+        return -errno;
+    return std::count(std::begin(types), std::end(types),
+                      static_cast<std::uint32_t>(system.f_type));
+}
+
 } // namespace
 
 bool is_standard_stream(std::string_view path)
@@ -189,6 +216,8 @@ constinit const file_table system_file_table = {
     .remove = [](const char* path) { return answer_of(unlink(path)); },
     .make_directory = [](const char* path) { return answer_of(mkdir(path, new_directory_mode)); },
     .list_directory = list_entries,
+    .resolve = resolve_links,
+    .is_remote = is_on_network,
     .read_real_mode = [](int, void*, std::size_t) -> answer { return -ENOSYS; },
 };
 

@@ -10,7 +10,7 @@
 
 namespace vesk::platform {
 
-enum class access_mode { read, write, update, append };
+enum class access_mode { read, write, update, append, read_append };
 
 // `create_new` fails when the name exists, even as a link.
 enum class creation { open_existing, create_or_open, create_new };
@@ -70,6 +70,8 @@ struct file_table {
     answer (*remove)(const char* path);
     answer (*make_directory)(const char* path);
     answer (*list_directory)(const char* path, std::vector<directory_entry>* entries);
+    answer (*resolve)(const char* path, std::string* without_links);
+    answer (*is_remote)(const char* path); // 1 on a network file system
 
     // Copies the memory that a real-mode interrupt vector points to. This machine has none.
     answer (*read_real_mode)(int interrupt, void* data, std::size_t size);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace vesk::platform {
@@ -23,13 +24,23 @@ bool succeeded(file_table::answer outcome)
     return outcome >= 0;
 }
 
-// A file system without locks has no share modes to enforce.
-bool share_mode_granted(int descriptor, sharing denied)
+// Whoever may overwrite a file cannot share it with anyone who denies writing. Appending disturbs
+// no one.
+sharing lock_for(const open_options& options)
 {
-    if (denied == sharing::unrestricted)
+    const bool overwrites =
+        options.access == access_mode::write || options.access == access_mode::update;
+    return overwrites ? sharing::deny_all : options.denied;
+}
+
+// Devices and pipes have no share modes, and neither has a file system without locks.
+bool share_mode_granted(const file& opened, int descriptor, const open_options& options)
+{
+    const file_table::answer outcome = file_calls->lock(descriptor, lock_for(options));
+    if (outcome >= 0 || outcome == -ENOLCK || outcome == -EOPNOTSUPP)
         return true;
-    const file_table::answer outcome = file_calls->lock(descriptor, denied);
-    return outcome == -ENOLCK || outcome == -EOPNOTSUPP || succeeded(outcome);
+    const auto status = opened.status();
+    return (status && status->kind != file_kind::regular) || succeeded(outcome);
 }
 
 std::optional<file_status> query_status(std::string_view path, bool follow_link)
@@ -55,6 +66,7 @@ file_error last_error()
     case EACCES:
     case EPERM:
     case EROFS:
+    case EISDIR:
         return file_error::denied;
     case EWOULDBLOCK:
     case EBUSY:
@@ -79,6 +91,19 @@ int last_system_error()
     return system_error;
 }
 
+open_options options_of_flags(int flags)
+{
+    open_options options{.empty = (flags & O_TRUNC) != 0};
+    const bool appends = flags & O_APPEND;
+    if ((flags & O_ACCMODE) == O_WRONLY)
+        options.access = appends ? access_mode::append : access_mode::write;
+    else if ((flags & O_ACCMODE) == O_RDWR)
+        options.access = appends ? access_mode::read_append : access_mode::update;
+    if (flags & O_CREAT)
+        options.how = flags & O_EXCL ? creation::create_new : creation::create_or_open;
+    return options;
+}
+
 file::~file()
 {
     if (*this)
@@ -87,16 +112,22 @@ file::~file()
 
 file file::open(std::string_view path, const open_options& options)
 {
-    const auto descriptor =
-        file_calls->open(native_path(path).c_str(), options.access, options.how);
+    const std::string native = native_path(path);
+    const auto descriptor = file_calls->open(native.c_str(), options.access, options.how);
     if (!succeeded(descriptor))
         return {};
     file opened(static_cast<int>(descriptor));
-    if (!share_mode_granted(opened.descriptor_, options.denied))
+    if (is_standard_stream(native))
+        return opened;
+    if (options.denied != sharing::unrestricted &&
+        !share_mode_granted(opened, opened.descriptor_, options)) {
+        if (options.how == creation::create_new)
+            discard_native_file(native);
         return {};
+    }
 
     // Devices and pipes cannot be emptied, and need not be.
-    if (options.empty && !is_standard_stream(path) && !opened.truncate(0) && system_error != EINVAL)
+    if (options.empty && !opened.truncate(0) && system_error != EINVAL)
         return {};
     return opened;
 }
@@ -229,7 +260,7 @@ bool remove_file(std::string_view path)
 
 bool remove_native_file(const std::string& native) noexcept
 {
-    return succeeded(file_calls->remove(native.c_str())) || system_error == ENOENT;
+    return succeeded(file_calls->remove(native.c_str()));
 }
 
 void discard_native_file(const std::string& native) noexcept

@@ -32,6 +32,9 @@ struct open_options {
     bool empty = false; // done only once the share mode has been granted
 };
 
+// What the C library's O_ flags ask for.
+open_options options_of_flags(int flags);
+
 class file {
 public:
     file() = default;
@@ -85,8 +88,8 @@ bool rename_file(std::string_view from, std::string_view to, if_exists existing)
 
 bool remove_file(std::string_view path);
 
-// These take a native path and allocate nothing; a file that is gone already counts as removed.
-// The second is for destructors: it tries twice, and records no error.
+// These take a native path and allocate nothing. The second is for destructors: it tries twice, and
+// records no error.
 bool remove_native_file(const std::string& native) noexcept;
 void discard_native_file(const std::string& native) noexcept;
 

@@ -6,8 +6,6 @@
 #include <array>
 #include <cstdlib>
 
-#include <linux/magic.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace vesk::platform {
@@ -115,13 +113,6 @@ std::string path_on_drive(char drive, const std::string& path)
     return native.empty() ? "/" : native;
 }
 
-bool is_network_file_system(const struct statfs& system)
-{
-    constexpr unsigned long types[] = {NFS_SUPER_MAGIC, SMB_SUPER_MAGIC, CIFS_SUPER_MAGIC,
-                                       SMB2_SUPER_MAGIC};
-    return std::count(std::begin(types), std::end(types), system.f_type & 0xFFFFFFFFUL) != 0;
-}
-
 // "*" matches any run of characters and "?" any one.
 bool matches_glob(std::string_view pattern, std::string_view name, bool ignore_case)
 {
@@ -176,12 +167,26 @@ std::string host_path(std::string_view path)
     return has_drive(path) ? std::string(path) : with_slashes(path);
 }
 
+std::string anchored_path(std::string_view path)
+{
+    const char drive = has_drive(path) ? path[0] : '\0';
+    const std::string_view rest = path.substr(drive ? 2 : 0);
+    if (rest.starts_with('/') || rest.starts_with('\\'))
+        return std::string(path);
+    const auto directory = current_directory(drive);
+    // A backslash in the name of a native directory would be taken for a separator.
+    if (!directory || (!has_drive(*directory) && directory->find('\\') != std::string::npos))
+        return std::string(path);
+    const bool is_root = directory->ends_with('/') || directory->ends_with('\\');
+    return *directory + (is_root ? "" : "/") + std::string(rest);
+}
+
 std::optional<std::string> resolved_path(std::string_view path)
 {
-    std::array<char, path_limit> buffer;
-    if (!realpath(native_path(path).c_str(), buffer.data()))
+    std::string resolved;
+    if (file_calls->resolve(native_path(path).c_str(), &resolved) < 0)
         return std::nullopt;
-    return buffer.data();
+    return resolved;
 }
 
 void set_lead_byte_test(bool (*is_lead_byte)(char))
@@ -228,9 +233,8 @@ bool is_remote(std::string_view path)
     const std::size_t last_slash = native.rfind('/');
     const std::string directory =
         last_slash == std::string::npos ? "." : native.substr(0, last_slash + 1);
-    struct statfs system {};
-    return (statfs(native.c_str(), &system) == 0 || statfs(directory.c_str(), &system) == 0) &&
-           is_network_file_system(system);
+    const file_table::answer of_file = file_calls->is_remote(native.c_str());
+    return (of_file >= 0 ? of_file : file_calls->is_remote(directory.c_str())) > 0;
 }
 
 bool matches_dos_pattern(std::string_view pattern, std::string_view name, bool ignore_case)

@@ -20,6 +20,9 @@ std::string native_path(std::string_view path);
 // What leaves the library: a path without a drive is written with "/", ready to open.
 std::string host_path(std::string_view path);
 
+// The same file by a path that still names it after the host has changed its directory.
+std::string anchored_path(std::string_view path);
+
 // The native path with every link resolved; nothing when it does not exist.
 std::optional<std::string> resolved_path(std::string_view path);
 

@@ -79,6 +79,8 @@ const file_table intercepting_table = {
     INTERCEPTED(remove),
     INTERCEPTED(make_directory),
     INTERCEPTED(list_directory),
+    INTERCEPTED(resolve),
+    INTERCEPTED(is_remote),
     INTERCEPTED(read_real_mode),
 };
 
@@ -98,6 +100,20 @@ intercepted_files::~intercepted_files()
 file_call_hook failing(std::string_view name, int error)
 {
     return [=](const file_call& call) { return call.name == name ? error : 0; };
+}
+
+file_call_hook failing_call(int number, int error, int& calls)
+{
+    calls = 0;
+    return [number, error, &calls](const file_call&) { return ++calls == number ? error : 0; };
+}
+
+file_call_hook recording(std::vector<std::string>& names)
+{
+    return [&names](const file_call& call) {
+        names.emplace_back(call.name);
+        return 0;
+    };
 }
 
 int open_descriptor_count()

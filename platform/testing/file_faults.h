@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace vesk::platform::testing {
 
@@ -27,6 +29,12 @@ public:
 
 // Fails every call of one kind.
 file_call_hook failing(std::string_view name, int error);
+
+// Counts the calls and fails the one with this number; the first is 1.
+file_call_hook failing_call(int number, int error, int& calls);
+
+// Notes the name of each call.
+file_call_hook recording(std::vector<std::string>& names);
 
 // How many descriptors the process has open.
 int open_descriptor_count();

@@ -27,7 +27,9 @@ namespace ns = vesk::ns;
 constexpr std::size_t record_space = 256 * 1024;
 constexpr mode_t readable_by_all = 0444;
 
-std::map<int, std::string> held_locks; // the lock files, by descriptor
+// The lock files, by descriptor. Never destroyed, because the engine may give one back while the
+// process ends.
+auto& held_locks = *new std::map<int, std::string>;
 
 template <class Work>
 ns::status guarded(Work work)

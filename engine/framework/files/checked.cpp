@@ -18,16 +18,18 @@ using platform::host_path;
 
 constexpr message msg_waiting{229, "%s: waiting for %s \"%s\" (%d).\n"};
 constexpr message msg_no_semaphore{231, "%s: cannot create semaphore \"%s\".\n"};
-constexpr message msg_attribute_error{234, "Error changing attributes on file \"%s\", status=%d.\n"};
+constexpr message msg_attribute_error{234,
+                                      "Error changing attributes on file \"%s\", status=%d.\n"};
 constexpr message msg_attributes{237, "attributes"};
 constexpr message msg_cannot_change{238, "%s: cannot change %s on %sfile \"%s\" (%04x,%04x).\n"};
 
 constexpr int wait_round_milliseconds = 100;
 constexpr int temporary_name_count = 0xFFFF;
 
-// The permission bits that messages show for reading and for writing.
-constexpr int read_permission = 0x880;
-constexpr int write_permission = 0x220;
+// The permission bits that a message shows as set and as cleared.
+constexpr int set_for_read_only = 0x0880;
+constexpr int cleared_for_read_only = 0x2220;
+constexpr int set_for_writable = 0x0020;
 
 // Repeats an operation for as long as a sharing violation is what makes it fail.
 template <class Operation>
@@ -38,7 +40,8 @@ bool despite_sharing(std::string_view path, Operation succeeds)
             return false;
         const int tries = settings.semRetry - attempt;
         exclude_wait_notify("", path, path,
-                            tries > 0 ? lock_status::held_by_another : lock_status::still_held, tries);
+                            tries > 0 ? lock_status::held_by_another : lock_status::still_held,
+                            tries);
     }
     return true;
 }
@@ -48,8 +51,9 @@ bool vcs_remove_retry(std::string_view path)
     return despite_sharing(path, [&] { return platform::remove_file(path); });
 }
 
-void report_copy_failure(copy_failure failed, std::string_view source, std::string_view source_label,
-                         std::string_view destination, std::string_view destination_label)
+void report_copy_failure(copy_failure failed, std::string_view source,
+                         std::string_view source_label, std::string_view destination,
+                         std::string_view destination_label)
 {
     switch (failed) {
     case copy_failure::none:
@@ -96,11 +100,14 @@ block_file vcs_vsopen(std::string_view path, unsigned flags)
 platform::file vcs_sopen(std::string_view path, platform::open_options options)
 {
     using platform::sharing;
+    using enum platform::access_mode;
     if (vcs_share_flags(path))
-        options.denied = options.access == platform::access_mode::update ? sharing::deny_all
-                                                                         : sharing::deny_write;
+        options.denied = options.access == update || options.access == read_append
+                             ? sharing::deny_all
+                             : sharing::deny_write;
     platform::file opened;
-    despite_sharing(path, [&] { return static_cast<bool>(opened = platform::file::open(path, options)); });
+    despite_sharing(
+        path, [&] { return static_cast<bool>(opened = platform::file::open(path, options)); });
     return opened;
 }
 
@@ -108,7 +115,8 @@ block_file open_checked(std::string_view label, std::string_view path)
 {
     block_file opened = vcs_vsopen(path, 0);
     if (!opened.is_open())
-        fail(is_out_of_handles() ? gen_err::out_of_handles : gen_err::cant_open, label, host_path(path), "");
+        fail(is_out_of_handles() ? gen_err::out_of_handles : gen_err::cant_open, label,
+             host_path(path), "");
     return opened;
 }
 
@@ -123,9 +131,10 @@ void vcs_set_attributes(std::string_view path, std::string_view label, bool read
     if (despite_sharing(path, [&] { return file_set_read_only(path, read_only); }))
         return;
     if (diag & VESK_DIAG_ERROR_DETAILS)
-        Report(standard_stream::error, msg_attribute_error, host_path(path), platform::last_system_error());
+        Report(standard_stream::error, msg_attribute_error, host_path(path),
+               platform::last_system_error());
     errmsg(msg_cannot_change, prog, msg_attributes, label, host_path(path),
-           read_only ? read_permission : write_permission, read_only ? write_permission : 0);
+           read_only ? set_for_read_only : set_for_writable, read_only ? cleared_for_read_only : 0);
     vcs_abort(VESK_E_ACCESS_DENIED);
 }
 
@@ -157,8 +166,11 @@ block_file vcs_make_temp_file(std::string_view descriptive_name)
 std::optional<std::string> vcs_rename_to_temp(std::string_view path)
 {
     for (int counter = 0; counter < temporary_name_count; ++counter) {
-        const std::string name = path_make(path_dir(path), format_text(temporary_name_format, counter));
-        if (despite_sharing(path, [&] { return platform::rename_file(path, name, platform::if_exists::refuse); }))
+        const std::string name =
+            path_make(path_dir(path), format_text(temporary_name_format, counter));
+        if (despite_sharing(path, [&] {
+                return platform::rename_file(path, name, platform::if_exists::refuse);
+            }))
             return name;
         if (platform::last_error() != file_error::exists)
             break;
@@ -212,7 +224,8 @@ void fail_to_create(std::string_view label, std::string_view path)
         fail(gen_err::no_memory);
     if (is_out_of_handles())
         fail(gen_err::out_of_handles, label, host_path(path));
-    fail(platform::last_error() == file_error::disk_full ? gen_err::cant_write : gen_err::cant_create,
+    fail(platform::last_error() == file_error::disk_full ? gen_err::cant_write
+                                                         : gen_err::cant_create,
          label, host_path(path));
 }
 

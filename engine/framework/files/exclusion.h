@@ -5,6 +5,7 @@
 #include "engine/services/result.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace vesk {
@@ -14,8 +15,8 @@ enum class open_mode { read = 0, update = 2 };
 struct held_semaphore;
 
 // Owns one exclusion. A reader needs no semaphore where share modes protect it. Within this process
-// readers share a semaphore with each other and with one updater; a second updater is refused like
-// anyone else.
+// readers share a semaphore with each other and with one updater of each file; a second updater is
+// refused like anyone else.
 class [[nodiscard]] exclusion {
 public:
     exclusion() = default;
@@ -34,7 +35,7 @@ public:
 
 private:
     std::shared_ptr<held_semaphore> held_;
-    bool updates_ = false;
+    std::string updated_; // empty for a reader
 };
 
 // The project semaphore marks every archive in a directory as busy for updates.

@@ -7,6 +7,7 @@
 #include "engine/services/files/file_system.h"
 #include "engine/services/files/path.h"
 #include "engine/services/system/exclusive_lock.h"
+#include "platform/paths.h"
 
 namespace vesk {
 namespace {
@@ -38,6 +39,9 @@ void require_project_free(std::string_view archive)
 {
     if (file_exists(path_join(path_dir(archive), project_semaphore)))
         vcs_abort(VESK_E_PROJECT_BUSY, msg_project_busy, prog, msg_archive_label, archive);
+    // A disk that fails to answer has not said that the project is free.
+    if (platform::last_error() == platform::file_error::other)
+        fail(gen_err::cant_open, msg_archive_label, platform::host_path(archive), "");
 }
 
 result projsem_set(std::string_view target, std::string_view name, project_mode mode)

@@ -32,6 +32,8 @@ void read_checked(xio_handle file, file_offset position, void* data, std::size_t
 
 std::string read_range(const text_range& range)
 {
+    if (range.length < 0 || (range.length > 0 && range.length > xio_size(range.file) - range.start))
+        fail_at_end(range.file, "");
     std::string text(range.length, '\0');
     if (!text.empty())
         read_checked(range.file, range.start, text.data(), text.size());
@@ -50,18 +52,22 @@ void truncate_checked(xio_handle file, file_offset size)
         rpt_verr(file, "");
 }
 
-// The ranges must not overlap.
 void vcs_copy_range_checked(const text_range& source, xio_handle destination, file_offset position)
 {
     if (position == at_current)
         position = xio_tell(destination);
+    const bool backwards =
+        source.file == destination && position > source.start && position < source.end();
     for (file_offset done = 0; done < source.length; done += copy_between_yields) {
         yield_to_host();
         const file_offset step = std::min(copy_between_yields, source.length - done);
-        xio_seek(source.file, source.start + done);
-        const file_offset copied = xio_copy(source.file, step, destination, position + done);
+        const file_offset at = backwards ? source.length - done - step : done;
+        if (xio_seek(source.file, source.start + at) < 0)
+            rpt_verr(source.file, msg_virtual_label);
+        const file_offset copied = xio_copy(source.file, step, destination, position + at);
         if (copied < 0)
-            rpt_verr(xio_error() == xio_errors::no_block ? source.file : destination, msg_virtual_label);
+            rpt_verr(xio_error() == xio_errors::no_block ? source.file : destination,
+                     msg_virtual_label);
         if (copied < step)
             fail_at_end(source.file, msg_virtual_label);
     }

@@ -75,6 +75,9 @@ xio_handle xio_open(std::string_view path, unsigned flags);
 // A new, empty file in place of any old one. It is never opened through a link.
 xio_handle xio_create(std::string_view path, unsigned flags);
 
+// The same, but refused when the name is taken.
+xio_handle xio_create_new(std::string_view path, unsigned flags);
+
 // A new file under the first free name that a format with one counter gives, as "vesk%04x.tmp".
 xio_handle xio_create_unique(std::string_view directory, std::string_view name_format,
                              unsigned flags);

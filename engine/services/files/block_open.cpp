@@ -37,10 +37,16 @@ bool fail_to_open()
     }
 }
 
+std::string lasting_native_path(std::string_view path)
+{
+    return platform::native_path(platform::anchored_path(path));
+}
+
 bool create_exclusively(xio_file& file, std::string path)
 {
-    std::string native = platform::native_path(path);
-    file.disk = platform::file::open(path, {access_mode::update, creation::create_new});
+    std::string native = lasting_native_path(path);
+    file.disk = platform::file::open(
+        path, {access_mode::update, creation::create_new, sharing_of(file.flags)});
     if (!file.disk)
         return false;
     file.path = std::move(path);
@@ -75,7 +81,7 @@ bool open_existing(xio_file& file)
         return xio_fail(status ? xio_errors::cant_open : xio_errors::cant_seek);
     file.size = file.disk_size = status->size;
     if (file.is_temporary())
-        file.native = platform::native_path(file.path);
+        file.native = lasting_native_path(file.path);
     return true;
 }
 
@@ -84,7 +90,13 @@ bool create_unless_temporary(xio_file& file)
     return file.is_temporary() || make_disk_file(file);
 }
 
-// The slot is secured first, so that no file is made for a handle that cannot be had.
+bool create_anew(xio_file& file)
+{
+    platform::remove_file(file.path);
+    return create_unless_temporary(file);
+}
+
+// The slot is secured first, so that no file is made or deleted for a handle that cannot be had.
 xio_handle open_in_slot(std::string_view path, std::string_view name_format, unsigned flags,
                         bool (*open)(xio_file&))
 {
@@ -100,6 +112,8 @@ xio_handle open_in_slot(std::string_view path, std::string_view name_format, uns
     file->flags = flags;
     if (!open(*file))
         return no_file;
+    if (xio.stats.count_memory)
+        xio.stats.memory += sizeof(xio_file);
     *slot = std::move(file);
     return static_cast<xio_handle>(slot - xio.slots.begin());
 }
@@ -123,8 +137,12 @@ xio_handle xio_open(std::string_view path, unsigned flags)
 
 xio_handle xio_create(std::string_view path, unsigned flags)
 {
-    platform::remove_file(path);
-    return open_in_slot(path, "", flags | xio_flag::read_write, create_unless_temporary);
+    return open_in_slot(path, "", flags | xio_flag::read_write, create_anew);
+}
+
+xio_handle xio_create_new(std::string_view path, unsigned flags)
+{
+    return open_in_slot(path, "", flags | xio_flag::read_write, make_disk_file);
 }
 
 xio_handle xio_create_unique(std::string_view directory, std::string_view name_format,
@@ -158,9 +176,12 @@ bool xio_close(xio_handle handle)
     bool whole = file->is_temporary() || xio_flush(handle);
     if (!file->disk.close() && whole)
         whole = xio_fail(xio_errors::cant_close);
-    if (file->is_temporary() && !std::exchange(file->native, "").empty() &&
-        !platform::remove_file(file->path) && whole)
-        whole = xio_fail(xio_errors::cant_delete);
+    if (file->is_temporary() && !file->native.empty()) {
+        if (platform::remove_native_file(file->native))
+            file->native.clear();
+        else if (whole)
+            whole = xio_fail(xio_errors::cant_delete);
+    }
     xio_discard(handle);
     return whole;
 }

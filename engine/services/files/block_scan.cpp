@@ -3,6 +3,8 @@
 #include "engine/services/scope.h"
 #include "engine/services/text/mbs.h"
 
+#include <algorithm>
+
 namespace vesk {
 namespace {
 
@@ -26,21 +28,28 @@ auto keeping_position(xio_handle file)
 file_offset xio_gets(xio_handle file, std::string& line, std::size_t room, line_rule rule)
 {
     const int mask = rule.eight_bit ? 0xFF : low_seven_bits;
+    const int terminator = rule.terminator.value_or('\n') & mask;
+    const int other_end = rule.terminator ? terminator : '\r';
+    const auto is_end = [&](char byte) {
+        return (byte & mask) == terminator || (byte & mask) == other_end;
+    };
     std::size_t length = 0;
     for (bool after_return = false; length < room;) {
         const auto ahead = xio_peek(file);
         if (!ahead)
             return -1;
-        if (ahead->empty())
+        if (ahead->empty() || (after_return && (ahead->front() & mask) != terminator))
             break;
-        const int byte = ahead->front() & mask;
-        if (after_return && byte != '\n')
+        std::string_view piece = ahead->substr(0, room - length);
+        piece =
+            piece.substr(0, std::find_if(piece.begin(), piece.end(), is_end) - piece.begin() + 1);
+        const int last = piece.back() & mask;
+        line += piece;
+        length += piece.size();
+        xio_seek(file, std::ssize(piece), whence::current);
+        if (last == terminator)
             break;
-        line += static_cast<char>(xio_read_byte(file));
-        ++length;
-        if (byte == (rule.terminator.value_or('\n') & mask))
-            break;
-        after_return = byte == '\r' && !rule.terminator;
+        after_return = last == other_end;
     }
     return length;
 }

@@ -1,34 +1,65 @@
 #include "engine/services/files/file_replacement.h"
 
+#include "engine/services/files/block_cache.h"
 #include "engine/services/files/path.h"
 #include "platform/paths.h"
 
 namespace vesk {
 
+using platform::file_error;
 using platform::file_kind;
 
-file_replacement::file_replacement(std::string_view target, const replacement_options& options)
-    : target_(target), durable_(options.durable)
-{
-    if (options.keep_mode)
-        replaced_ = platform::status_of_link(target_);
-    if (replaced_ && replaced_->kind == file_kind::link) {
-        replaced_ = platform::status_of(target_);
-        if (replaced_ && replaced_->kind == file_kind::regular &&
-            !platform::is_standard_stream(target_))
-            target_ = platform::resolved_path(target_).value_or(target_);
-    }
-    target_is_device_ = platform::is_standard_stream(target_) ||
-                        (replaced_ && replaced_->kind >= file_kind::character_device);
+namespace {
 
-    if (target_is_device_) {
+// A fixed name that is taken may be another replacement's unfinished file.
+xio_handle create_unfinished(std::string_view directory, std::string_view name_format)
+{
+    if (name_format.find('%') != npos)
+        return xio_create_unique(directory, name_format, 0);
+    const xio_handle named = xio_create_new(path_join(directory, name_format), 0);
+    return named != no_file ? named : xio_create_unique(directory, temporary_name_format, 0);
+}
+
+} // namespace
+
+file_replacement::file_replacement(std::string_view target, const replacement_options& options)
+    : target_(platform::anchored_path(target)), durable_(options.durable)
+{
+    if (!examine_target(options.keep_mode)) {
+        xio_fail(xio_errors::cant_open);
+    } else if (target_is_device_) {
         file_ = block_file(xio_create_unique("", temporary_name_format, xio_flag::temporary));
-        return;
+    } else {
+        const std::string directory = options.directory
+                                          ? platform::anchored_path(*options.directory)
+                                          : std::string(path_dir(target_));
+        file_ = block_file(create_unfinished(directory, options.name_format));
+        if (file_.is_open())
+            native_to_remove_ = xio_take_native_path(file_.get());
     }
-    const std::string_view directory =
-        options.directory ? std::string_view(*options.directory) : path_dir(target_);
-    file_ = block_file(xio_create_unique(directory, options.name_format, 0));
-    native_to_remove_ = xio_take_native_path(file_.get());
+}
+
+// False when there is no telling what the target is.
+bool file_replacement::examine_target(bool keep_mode)
+{
+    target_is_device_ = platform::is_standard_stream(platform::host_path(target_));
+    if (target_is_device_)
+        return true;
+    auto status = platform::status_of_link(target_);
+    const bool is_link = status && status->kind == file_kind::link;
+    if (is_link)
+        status = platform::status_of(target_);
+    if (!status)
+        return platform::last_error() == file_error::not_found;
+
+    target_is_device_ = status->kind >= file_kind::character_device;
+    if (!keep_mode || status->kind != file_kind::regular)
+        return true;
+    replaced_ = status;
+    auto file = is_link ? platform::resolved_path(target_) : target_;
+    if (file)
+        target_ = std::move(*file);
+    return file.has_value();
 }
 
 file_replacement::~file_replacement()
@@ -82,7 +113,7 @@ bool file_replacement::commit(const commit_options& options)
     if (!seal(options))
         return false;
     if (!platform::rename_file(path_, target_, options.existing))
-        return platform::last_error() == platform::file_error::other_device &&
+        return platform::last_error() == file_error::other_device &&
                path_dir(path_) != path_dir(target_) && copy_beside_target(options);
     native_to_remove_.clear();
     took_place_ = true;

@@ -2,7 +2,8 @@
 //
 // The new content is written under another name. Only when every write and the close have succeeded
 // is it renamed over the target, in one step, so the target's name always has a whole file: the old
-// or the new. A replacement that is dropped unfinished removes what it wrote.
+// or the new. A replacement that is dropped unfinished removes what it wrote. A target that is a
+// device or a pipe stays, and is written to at the commit.
 #pragma once
 
 #include "engine/services/dates/date.h"
@@ -24,7 +25,7 @@ struct replacement_options {
 
     // Where the new content is written, when not beside the target.
     std::optional<std::string> directory;
-    std::string_view name_format = temporary_name_format;
+    std::string_view name_format = temporary_name_format; // a fixed name is used while it is free
 };
 
 struct commit_options {
@@ -59,6 +60,7 @@ public:
     void keep_unfinished();
 
 private:
+    bool examine_target(bool keep_mode);
     bool give_attributes(const commit_options& options) const;
     bool copy_beside_target(const commit_options& options);
     bool copy_into_device();

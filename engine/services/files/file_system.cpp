@@ -19,6 +19,34 @@ bool is_kind(std::string_view path, file_kind kind)
     return status && status->kind == kind;
 }
 
+bool is_drive_or_its_root(std::string_view path)
+{
+    return path_has_drive(path) &&
+           (path.size() == 2 || (path.size() == 3 && is_separator(path[2])));
+}
+
+bool are_one_file(std::string_view first, std::string_view second)
+{
+    const auto left = platform::status_of(first);
+    const auto right = platform::status_of(second);
+    return left && right && left->is_same_file(*right);
+}
+
+copy_failure copy_pieces(const platform::file& source, function_ref<bool(std::string_view)> write,
+                         function_ref<void()> progress)
+{
+    const auto buffer = std::make_unique_for_overwrite<char[]>(copy_step);
+    for (;;) {
+        const std::int64_t count = source.read(buffer.get(), copy_step);
+        if (count <= 0)
+            return count < 0 ? copy_failure::read : copy_failure::none;
+        progress();
+        if (!write({buffer.get(), static_cast<std::size_t>(count)}))
+            return copy_failure::write;
+        progress();
+    }
+}
+
 } // namespace
 
 bool file_exists(std::string_view path)
@@ -28,7 +56,7 @@ bool file_exists(std::string_view path)
 
 bool file_is_dir(std::string_view path)
 {
-    return path.empty() || is_kind(path, file_kind::directory);
+    return path.empty() || is_drive_or_its_root(path) || is_kind(path, file_kind::directory);
 }
 
 bool file_is_writable(std::string_view path)
@@ -76,7 +104,8 @@ bool path_make_dirs(std::string_view path)
 
 std::optional<std::string> path_search_dirs(std::string_view name, std::string_view list)
 {
-    for (const std::string_view element : split_fields(list, ';')) {
+    while (!list.empty()) {
+        const std::string_view element = take_field(list, ';');
         if (file_exists(element) && !file_is_dir(element))
             return std::string(element);
         if (std::string path = std::string(element) + '\\' + std::string(name); file_exists(path))
@@ -126,16 +155,8 @@ std::vector<std::string> dir_list_subdirectories(std::string_view directory)
 copy_failure fcopy(const platform::file& source, const platform::file& destination,
                    function_ref<void()> progress)
 {
-    const auto buffer = std::make_unique_for_overwrite<char[]>(copy_step);
-    for (;;) {
-        const std::int64_t count = source.read(buffer.get(), copy_step);
-        if (count <= 0)
-            return count < 0 ? copy_failure::read : copy_failure::none;
-        progress();
-        if (!destination.write({buffer.get(), static_cast<std::size_t>(count)}))
-            return copy_failure::write;
-        progress();
-    }
+    return copy_pieces(
+        source, [&](std::string_view piece) { return destination.write(piece); }, progress);
 }
 
 copy_failure fcopy(std::string_view source, std::string_view destination,
@@ -147,8 +168,8 @@ copy_failure fcopy(std::string_view source, std::string_view destination,
     file_replacement copy(destination, {.keep_mode = true});
     if (!copy)
         return copy_failure::create_destination;
-    if (const auto failed = fcopy(from, xio_disk_file(copy.file()), progress);
-        failed != copy_failure::none)
+    const auto write = [&](std::string_view piece) { return xio_write(copy.file(), piece); };
+    if (const auto failed = copy_pieces(from, write, progress); failed != copy_failure::none)
         return failed;
     return copy.commit() ? copy_failure::none : copy_failure::write;
 }
@@ -156,7 +177,8 @@ copy_failure fcopy(std::string_view source, std::string_view destination,
 copy_failure fmove(std::string_view source, std::string_view destination,
                    function_ref<void()> progress)
 {
-    if (platform::rename_file(source, destination, platform::if_exists::replace))
+    if (platform::rename_file(source, destination, platform::if_exists::replace) ||
+        are_one_file(source, destination))
         return copy_failure::none;
     if (const auto failed = fcopy(source, destination, progress); failed != copy_failure::none)
         return failed;

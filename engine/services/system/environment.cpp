@@ -60,7 +60,10 @@ std::span<const std::string> env_task_array()
 
 std::optional<std::string> env_value_trimmed(std::string_view name)
 {
-    const std::string value(text_strip_trailing(env_get(name).value_or(""), " \t\r\n"));
+    const std::string stored = env_get(name).value_or("");
+    const std::string value(text_strip_trailing(stored, " \t\r\n"));
+    if (value != stored)
+        env_put(name, value);
     return value.empty() ? std::nullopt : std::optional(value);
 }
 

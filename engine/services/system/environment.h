@@ -18,7 +18,8 @@ bool env_put(std::string_view name, std::string_view value);
 // The entries, as NAME=value; valid until the task's environment is changed.
 std::span<const std::string> env_task_array();
 
-// Without blanks and line ends at its end; nothing when it is missing or that leaves it empty.
+// Cuts blanks and line ends off its end for good; nothing when it is missing or that leaves it
+// empty.
 std::optional<std::string> env_value_trimmed(std::string_view name);
 
 } // namespace vesk

@@ -10,18 +10,19 @@ namespace {
 
 constexpr int exclusive_semaphore = 0;
 
-std::string lock_name_for(const excl_request& request)
+} // namespace
+
+std::string excl_lock_name(const excl_request& request)
 {
     const std::string path = request.directory.empty() ? std::string(request.name)
                                                        : path_make(request.directory, request.name);
     return request.suffix.empty() ? path : suffix_name(std::nullopt, path, request.suffix);
 }
 
-} // namespace
-
 excl_lock_rec::excl_lock_rec(const excl_request& request)
-    : name_(request.name), lock_name_(lock_name_for(request)),
-      native_(platform::native_path(path_full(lock_name_))), on_network_(request.on_network)
+    : name_(request.name), lock_name_(excl_lock_name(request)),
+      anchored_(platform::anchored_path(lock_name_)), native_(platform::native_path(anchored_)),
+      on_network_(request.on_network)
 {
     if (on_network_)
         ns_start(ns_source::any);
@@ -43,7 +44,7 @@ lock_status excl_lock_rec::try_lock()
 {
     lock_status status = lock_status::failed;
     if (!on_network_)
-        status = excl_try_create(lock_name_);
+        status = excl_try_create(anchored_);
     else if (const ns::status answer = NsSemaphoreOpen(native_, exclusive_semaphore, semaphore_);
              answer == ns::succeeded)
         status = lock_status::taken;
@@ -57,9 +58,11 @@ bool excl_lock_rec::unlock()
 {
     if (!held_)
         return false;
-    held_ = on_network_ ? NsSemaphoreClose(semaphore_) != ns::succeeded
-                        : !platform::remove_native_file(native_);
-    return !held_;
+    const bool released = on_network_ ? NsSemaphoreClose(semaphore_) == ns::succeeded
+                                      : platform::remove_native_file(native_);
+    // Once someone has removed the file, the next one of that name is another holder's.
+    held_ = !released && (on_network_ || platform::last_error() != platform::file_error::not_found);
+    return released;
 }
 
 std::unique_ptr<excl_lock_rec> excl_lock(const excl_request& request, excl_progress progress)

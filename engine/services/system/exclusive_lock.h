@@ -22,6 +22,8 @@ struct excl_request {
     int delay_milliseconds = 0;
 };
 
+std::string excl_lock_name(const excl_request& request);
+
 // Hears of each failed try, with the number of tries that were left before it; then, when the lock
 // is not to be had, of `still_held` or `failed` with 0.
 using excl_progress = function_ref<void(const std::string& lock_name, lock_status, int tries)>;
@@ -40,13 +42,14 @@ public:
 
     lock_status try_lock();
 
-    // After a failure the lock is still held.
+    // After a failure the lock is still held, unless its file has vanished.
     bool unlock();
 
 private:
     std::string name_;
     std::string lock_name_;
-    std::string native_; // fixed, so that the host may change its directory meanwhile
+    std::string anchored_; // the host may change its directory meanwhile
+    std::string native_;
     bool on_network_;
     bool held_ = false;
     std::uint32_t semaphore_ = 0;

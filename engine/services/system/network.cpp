@@ -70,7 +70,15 @@ struct ns_driver {
     bool trace_begun = false;
 };
 
-ns_driver driver;
+// Never destroyed, because semaphores may be given back while the process ends.
+union immortal_driver {
+    constexpr immortal_driver() : state() {}
+    ~immortal_driver() {} // NOLINT(modernize-use-equals-default): that would be deleted
+
+    ns_driver state;
+} storage;
+
+ns_driver& driver = storage.state;
 
 void write_trace(std::string_view format, format_args args)
 {

@@ -1,6 +1,7 @@
 #include "engine/framework/config/aliases.h"
 
 #include "engine/framework/config/settings.h"
+#include "engine/framework/errors.h"
 #include "engine/framework/identity.h"
 #include "engine/framework/startup.h"
 #include "engine/services/files/file_system.h"
@@ -69,7 +70,8 @@ std::optional<std::int16_t> cfg_cond_function(std::string_view& cursor)
     cursor = skip_white(cursor);
     if (!take_if(cursor, '(') || mbs_chr(cursor, ')') == npos)
         return std::nullopt;
-    const std::string_view argument = text_strip_trailing(skip_white(take_field(cursor, ')')), " \t");
+    const std::string_view argument =
+        text_strip_trailing(skip_white(take_field(cursor, ')')), " \t");
     if (mbs_chr(argument, ',') != npos)
         return std::nullopt;
 
@@ -107,13 +109,15 @@ std::optional<std::string> alias_query(std::string_view name)
 std::string alias_expand(std::string_view text, bool* found_reference)
 {
     std::string expanded(text);
-    for (std::size_t at = text.size(); at-- > 0 && expanded.size() < longest_expansion;) {
+    for (std::size_t at = text.size(); at-- > 0;) {
         const std::size_t length = reference_length(std::string_view(expanded).substr(at));
         if (length == 0 || mbs_byte_type(expanded, at) != byte_type::single)
             continue;
         if (found_reference)
             *found_reference = true;
         expanded.replace(at, length, alias_query(expanded.substr(at + 2, length - 3)).value_or(""));
+        if (expanded.size() > longest_expansion)
+            fail(gen_err::too_long, "alias expansion");
     }
     return expanded;
 }

@@ -18,6 +18,7 @@ bool alias_add(std::string_view name, std::string_view value, bool replace = tru
 std::optional<std::string> alias_query(std::string_view name);
 
 // A name that nothing defines stands for the empty text. What is put in is not scanned again.
+// A text that grows beyond all reason ends the operation.
 std::string alias_expand(std::string_view text, bool* found_reference = nullptr);
 
 // The defined aliases, as NAME=value.

@@ -19,16 +19,19 @@
 namespace vesk {
 namespace {
 
-constexpr message msg_no_include_name{179, "%s: error, missing filename on configuration file line -\n%s\n"};
+constexpr message msg_no_include_name{
+    179, "%s: error, missing filename on configuration file line -\n%s\n"};
 constexpr message msg_misplaced_else{184, "%s: misplaced %ELSE in file \"%s\".\n"};
 constexpr message msg_misplaced_elseif{185, "%s: misplaced %ELSEIF in file \"%s\".\n"};
 constexpr message msg_misplaced_end{186, "%s: misplaced %END or %ENDIF in file \"%s\".\n"};
 constexpr message msg_left_open{187, "%s: open conditionals in file \"%s\".\n"};
-constexpr message msg_unbalanced{188, "%s: missing parentheses in filter expression in file \"%s\"\n"};
+constexpr message msg_unbalanced{188,
+                                 "%s: missing parentheses in filter expression in file \"%s\"\n"};
 constexpr message msg_too_complex{189, "%s: filter expression too complex in file \"%s\"\n"};
 constexpr message msg_bad_expression{190, "%s: invalid filter expression in file \"%s\"\n"};
 constexpr message msg_inconsistent_tree{861, "%s: inconsistent promotion tree.\n"};
-constexpr message msg_cant_open{967, "%s: error, can't open configuration file \"%s\" for reading.\n"};
+constexpr message msg_cant_open{967,
+                                "%s: error, can't open configuration file \"%s\" for reading.\n"};
 
 constexpr std::string_view default_name = "vcs.cfg";
 constexpr int deepest_include = 20;
@@ -36,6 +39,7 @@ constexpr int deepest_include = 20;
 struct reading_state {
     bool master_read = false;
     bool master_mode = false;
+    bool reading = false;
     cfg_position position;
 };
 
@@ -84,7 +88,10 @@ private:
     std::optional<bool> evaluate(std::string_view condition)
     {
         used_conditional_ = true;
-        const auto value = cfg_eval_condition(alias_expand(condition, &used_alias_));
+        std::string expanded;
+        if (attempt([&] { expanded = alias_expand(condition, &used_alias_); }))
+            return std::nullopt;
+        const auto value = cfg_eval_condition(expanded);
         expression_error_ = value.error();
         return value ? std::optional(*value != 0) : std::nullopt;
     }
@@ -102,8 +109,9 @@ private:
     {
         if (!(diag & VESK_DIAG_CONFIG_LINES) && !trace_wanted(VESK_TRACE_CONFIG))
             return;
-        const std::string text = format_text("(%2d) %s[%3ld]: %s\n", depth(), platform::host_path(file),
-                                             state.position.line_number, line);
+        const std::string text =
+            format_text("(%2d) %s[%3ld]: %s\n", depth(), platform::host_path(file),
+                        state.position.line_number, line);
         if (diag & VESK_DIAG_CONFIG_LINES)
             errmsg("%s", text);
         if (trace_wanted(VESK_TRACE_CONFIG))
@@ -114,7 +122,8 @@ private:
     bool interpret(const std::string& raw, const std::string& file)
     {
         bool has_alias = false;
-        const std::string expanded = alias_expand(raw, &has_alias);
+        std::string expanded;
+        cfg_checked([&] { expanded = alias_expand(raw, &has_alias); });
         trace_line(expanded, file);
         std::string_view line = skip_white(expanded);
         if (line.empty() || line[0] == '!' || line[0] == '#')
@@ -152,11 +161,13 @@ private:
         default:
             if (expression_error_ == eval_error::unbalanced)
                 return msg_unbalanced;
-            return expression_error_ == eval_error::too_complex ? msg_too_complex : msg_bad_expression;
+            return expression_error_ == eval_error::too_complex ? msg_too_complex
+                                                                : msg_bad_expression;
         }
     }
 
-    reader_cond conditionals_{{'%', " \t", " \t"}, [this](std::string_view text) { return evaluate(text); }};
+    reader_cond conditionals_{{'%', " \t", " \t"},
+                              [this](std::string_view text) { return evaluate(text); }};
     text_reader reader_{{'\\', ctrl_z, "\r\n"}, &conditionals_};
     bool used_conditional_ = false;
     bool used_alias_ = false;
@@ -167,7 +178,8 @@ private:
 std::string choose_file(std::optional<std::string_view> name)
 {
     const auto file_for = [](std::string_view path) {
-        return !path.empty() && file_is_dir(path) ? path_join(path, default_name) : std::string(path);
+        return !path.empty() && file_is_dir(path) ? path_join(path, default_name)
+                                                  : std::string(path);
     };
     if (name)
         return file_for(*name);
@@ -177,8 +189,13 @@ std::string choose_file(std::optional<std::string_view> name)
     return file_exists(from_environment) ? from_environment : "";
 }
 
+// A callback may read files too; the read that it interrupted then gets its position back.
 void read_and_verify(std::optional<std::string_view> name, bool as_master)
 {
+    std::optional<scoped_value<cfg_position>> interrupted;
+    if (state.reading)
+        interrupted.emplace(state.position);
+    const scoped_value reading(state.reading, true);
     const scoped_value mode(state.master_mode, as_master);
     if (const std::string file = choose_file(name); !file.empty())
         config_reader().cfg_read_file(file);
@@ -196,8 +213,10 @@ void cfg_read(std::optional<std::string_view> name, const cfg_read_options& opti
 
     // A master that could not be read is tried again, or its restrictions would lapse.
     if (const std::string master = stamped().master_config; !state.master_read && !master.empty()) {
-        read_and_verify(master, true);
         state.master_read = true;
+        scope_exit failed([] { state.master_read = false; });
+        read_and_verify(master, true);
+        failed.dismiss();
     }
     read_and_verify(name, options.as_master);
 }
@@ -211,6 +230,14 @@ void cfg_notify_error(result code)
 {
     const cfg_position at = state.position;
     notify_cfg_error(code, at.line, at.file, at.line_number);
+}
+
+void cfg_checked(function_ref<void()> step)
+{
+    if (const result code = attempt(step)) {
+        cfg_notify_error(code);
+        vcs_abort(code);
+    }
 }
 
 void cfg_end_master_mode()

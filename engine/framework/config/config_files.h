@@ -1,6 +1,7 @@
 // Reading configuration files: finding them, and their comments, includes and conditional sections.
 #pragma once
 
+#include "engine/services/function_ref.h"
 #include "engine/services/result.h"
 
 #include <optional>
@@ -31,6 +32,9 @@ const cfg_position& cfg_last_position();
 
 // Tells the host of a fault at that position.
 void cfg_notify_error(result code);
+
+// Runs a step that knows nothing of files, and tells the host of its abort in the same way.
+void cfg_checked(function_ref<void()> step);
 
 void cfg_end_master_mode();
 bool cfg_in_master_mode();

@@ -15,7 +15,8 @@
 namespace vesk {
 namespace {
 
-constexpr message msg_unknown_disallow{171, "%s: warning, unknown DISALLOW parameter \"%.*s\" ignored.\n"};
+constexpr message msg_unknown_disallow{
+    171, "%s: warning, unknown DISALLOW parameter \"%.*s\" ignored.\n"};
 constexpr message msg_disallowed{182, "%s: warning, the %s directive is disallowed.\n"};
 constexpr message msg_abort{183, "%s: received ABORT configuration command.\n"};
 constexpr message msg_no_mapdrive{950, "cannot process the MAPDRIVE directive.\n"};
@@ -98,7 +99,9 @@ void echo(line_ref line)
 
 void abort_reading(line_ref line)
 {
-    const auto code = static_cast<std::int16_t>(leading_number(line.argument));
+    // Without a number of its own, the abort must still not look like success.
+    const auto number = static_cast<std::int16_t>(leading_number(line.argument));
+    const result code = number != 0 ? result{number} : VESK_E_PROCESS_ABORTED;
     cfg_notify_error(code);
     vcs_abort(code, msg_abort, prog);
 }
@@ -267,7 +270,8 @@ bool cfg_directive(std::string_view line, function_ref<void(std::string_view)> i
     }
 
     const directive_row& row = directive_table[*found];
-    const directive_line parsed{row.keyword, scan_skip_equals(rest), std::string(line), row.item, row.on};
+    const directive_line parsed{row.keyword, scan_skip_equals(rest), std::string(line), row.item,
+                                row.on};
     if (row.item != 0)
         parsed.announce(row.item);
     if (disallowed[*found] && !cfg_in_master_mode()) {

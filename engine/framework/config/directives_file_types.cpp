@@ -28,7 +28,8 @@ struct typed_argument {
     template <class Value>
     void assign(file_attribute<Value> attribute, const std::type_identity_t<Value>& setting) const
     {
-        for (const std::string_view extension : extensions.empty() ? decltype(extensions){"*"} : extensions)
+        for (const std::string_view extension :
+             extensions.empty() ? decltype(extensions){"*"} : extensions)
             for (filetype_attr* entry : ftype_to_change(extension))
                 entry->*attribute = setting;
     }
@@ -37,22 +38,12 @@ struct typed_argument {
     std::string_view value;
 };
 
-// The host hears of a value that is refused, with its place in the file.
-template <class Check>
-void checked(Check check)
-{
-    if (const result code = attempt(check)) {
-        cfg_notify_error(code);
-        vcs_abort(code);
-    }
-}
-
 void set_quoted_text(const directive_line& line, file_attribute<std::string> attribute)
 {
     const typed_argument argument(line);
     const std::string text = scan_unquote(argument.value, unquoted_end::end_of_text);
     if (text.size() > longest_value)
-        checked([&] { fail(gen_err::attribute_too_long, line.keyword); });
+        cfg_checked([&] { fail(gen_err::attribute_too_long, line.keyword); });
     argument.assign(attribute, text);
 }
 
@@ -150,25 +141,27 @@ void set_archive_suffix(const directive_line& line)
         suffix.erase(0, 1);
 
     // With nothing behind it, the last word that begins with a dot is the suffix.
-    if (suffix.empty() && !argument.extensions.empty()) {
+    if (argument.value.empty() && !argument.extensions.empty()) {
         suffix = argument.extensions.back();
         argument.extensions.pop_back();
     }
     if (argument.extensions.empty())
         argument.extensions = {default_file_type};
-    argument.assign(&filetype_attr::archive_suffix, suffix);
+    argument.assign(&filetype_attr::archive_suffix,
+                    suffix.empty() ? std::string(default_archive_suffix) : suffix);
 }
 
 void set_record_length(const directive_line& line)
 {
     const typed_argument argument(line);
-    argument.assign(&filetype_attr::record_length, static_cast<std::uint16_t>(leading_number(argument.value)));
+    argument.assign(&filetype_attr::record_length,
+                    static_cast<std::uint16_t>(leading_number(argument.value)));
 }
 
 void set_column_mask(const directive_line& line)
 {
     const typed_argument argument(line);
-    checked([&] {
+    cfg_checked([&] {
         if (argument.value.size() > longest_value)
             fail(gen_err::too_long, msg_column_mask);
         colmask_parse(argument.value);
@@ -179,7 +172,7 @@ void set_column_mask(const directive_line& line)
 void set_renumber(const directive_line& line)
 {
     const typed_argument argument(line);
-    checked([&] { argument.assign(&filetype_attr::renumber, renumber_parse(argument.value)); });
+    cfg_checked([&] { argument.assign(&filetype_attr::renumber, renumber_parse(argument.value)); });
 }
 
 void set_deck_format(const directive_line& line)

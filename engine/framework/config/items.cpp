@@ -191,9 +191,9 @@ std::optional<std::vector<std::string>> list_item(int item)
 
 void cfg_reset_defaults()
 {
+    set_archive_dirs({});
     settings = {.id_list = stamped().id_sources};
     apply_default_id_sources();
-    set_archive_dirs({});
     set_access_db(stamped().access_db);
     quiet = 0;
     diag = 0;

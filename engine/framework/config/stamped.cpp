@@ -35,16 +35,18 @@ stamped_settings in_force;
 // A file's bytes, and where the payload of each item lies in them.
 class stamped_file {
 public:
-    static outcome<stamped_file> read(std::string_view path)
+    static outcome<stamped_file> read(std::string_view path,
+                                      std::string_view marker = cfg_area.marker)
     {
-        if (!platform::file::open(path))
+        const auto status = platform::status_of(path);
+        if (!status || status->kind != platform::file_kind::regular || !platform::file::open(path))
             return failure{VESK_E_CANT_OPEN_VCONFIG_FILE};
         auto bytes = platform::read_whole_file(path);
         if (!bytes)
             return failure{VESK_E_CANT_READ_VCONFIG_FILE};
         stamped_file file;
         file.bytes = std::move(*bytes);
-        if (const result error = file.find_items())
+        if (const result error = file.find_items(marker))
             return failure{error};
         return file;
     }
@@ -82,12 +84,12 @@ public:
     std::string bytes;
 
 private:
-    result find_items()
+    result find_items(std::string_view marker)
     {
-        const std::size_t marker = bytes.find(stamp_marker);
-        if (marker == npos)
+        const std::size_t start = marker.empty() ? npos : bytes.find(marker);
+        if (start == npos)
             return VESK_E_BAD_VCONFIG_FILE;
-        for (std::size_t at = marker + stamp_marker.size() + 1; at + word_size <= bytes.size();) {
+        for (std::size_t at = start + marker.size() + 1; at + word_size <= bytes.size();) {
             const auto tag = static_cast<stamp_tag>(get_le16(&bytes[at]));
             at += word_size;
             if (tag < stamp_tag::last_text || (places_.empty() && tag != stamp_tag::code))
@@ -149,12 +151,11 @@ void fill_cfg_area(stamped_file& file)
     copy_cut(file.text(stamp_tag::last_text), cfg_area.spare_text2);
 }
 
-void put_in_force()
+void adopt_id_sources(std::vector<std::int16_t> sources)
 {
-    if (in_force.id_sources.size() > VESK_STAMPED_ID_SLOTS)
-        in_force.id_sources.resize(VESK_STAMPED_ID_SLOTS);
-    set_access_db(in_force.access_db);
-    settings.id_list = in_force.id_sources;
+    if (sources.size() > VESK_STAMPED_ID_SLOTS)
+        sources.resize(VESK_STAMPED_ID_SLOTS);
+    settings.id_list = in_force.id_sources = std::move(sources);
 }
 
 void apply_changes(stamped_file& file, const stamp_changes& changes)
@@ -184,13 +185,15 @@ void apply_changes(stamped_file& file, const stamp_changes& changes)
 // Replaces the file by a copy that begins with other bytes.
 outcome<bool> overwrite_start(std::string_view path, std::string_view bytes)
 {
+    const auto status = platform::status_of(path);
     const block_file old(xio_open(path, 0));
     file_replacement copy(path, {.keep_mode = true, .durable = true});
-    if (!old.is_open() || !copy)
+    if (!status || !old.is_open() || !copy)
         return failure{VESK_E_CANT_OPEN_VCONFIG_FILE};
     if (xio_copy(old.get(), to_the_end, copy.file()) < 0 || !xio_write_at(copy.file(), 0, bytes) ||
-        !copy.commit({.modified = file_mtime(path)}))
+        !copy.commit())
         return failure{VESK_E_CANT_WRITE_VCONFIG_FILE};
+    platform::set_modified(path, status->modified);
     return true;
 }
 
@@ -248,7 +251,7 @@ void init_cfg()
 {
     const std::string path = vconfig_locate_dll();
     vconfig_announce(path);
-    auto file = stamped_file::read(path);
+    auto file = stamped_file::read(path, stamp_marker);
     if (file.error() == VESK_E_CANT_OPEN_VCONFIG_FILE)
         vcs_abort(VESK_E_CANT_OPEN_VCONFIG_FILE, msg_cant_open, prog, path);
     if (!file)
@@ -256,7 +259,8 @@ void init_cfg()
 
     in_force = settings_in(*file);
     configuration = in_force.code;
-    put_in_force();
+    set_access_db(in_force.access_db);
+    adopt_id_sources(in_force.id_sources);
     fill_cfg_area(*file);
     for (const auto& [name, value] : {std::pair{"LANG", in_force.language},
                                       {"NLSPATH", in_force.message_path},
@@ -316,7 +320,7 @@ void adopt_stamp_changes(const stamp_changes& changes)
         set_access_db(*changes.access_db);
     in_force.access_db = changes.access_db.value_or(in_force.access_db);
     if (changes.id_sources)
-        settings.id_list = in_force.id_sources = *changes.id_sources;
+        adopt_id_sources(*changes.id_sources);
 }
 
 } // namespace vesk

@@ -27,10 +27,11 @@ bool visit_tree(const std::string& directory, bool recursive,
 std::optional<std::string_view> path_below(const logdir_entry& entry, std::string_view directory)
 {
     const std::string top = path_with_separators(path_full(entry.directory), '/');
-    const letter_case rule = platform::names_ignore_case(top) ? letter_case::ignored : letter_case::exact;
+    const letter_case rule =
+        platform::names_ignore_case(top) ? letter_case::ignored : letter_case::exact;
     if (!text_equal(take_bytes(directory, top.size()), top, rule))
         return std::nullopt;
-    if (directory.empty() || (entry.recursive && (top.back() == '/' || take_if(directory, '/'))))
+    if (directory.empty() || (entry.recursive && (top.ends_with('/') || take_if(directory, '/'))))
         return directory;
     return std::nullopt;
 }
@@ -64,7 +65,8 @@ std::vector<std::string> vcs_expand(std::optional<std::string_view> pattern,
     const std::string_view wanted = pattern.value_or("*.*");
     std::vector<std::string> names;
     const auto add_matches = [&](std::string_view directory) {
-        for (const std::string& name : file_list_matches(path_join(directory, wanted), options.with_directory))
+        for (const std::string& name :
+             file_list_matches(path_join(directory, wanted), options.with_directory))
             if (!every_archive || is_archive_name(name))
                 names.push_back(path_unify_separators(name));
         return names.empty() || !settings.firstMatch;
@@ -82,10 +84,11 @@ std::optional<std::string> ref_dir_path(std::string_view archive)
         return std::nullopt;
     const std::string directory = path_with_separators(path_full(path_dir(archive)), '/');
     const refdir_spec* reference = &settings.referenceDir;
-    std::string_view mirrored = std::string_view(directory).substr(path_has_drive(directory) ? 2 : 0);
+    std::string_view mirrored =
+        std::string_view(directory).substr(path_has_drive(directory) ? 2 : 0);
     for (const logdir_entry& entry : settings.archiveDirs)
         if (const auto below = path_below(entry, directory)) {
-            mirrored = *below;
+            mirrored = entry.recursive ? *below : mirrored;
             reference = entry.reference.set ? &entry.reference : reference;
             break;
         }
@@ -94,7 +97,9 @@ std::optional<std::string> ref_dir_path(std::string_view archive)
         return std::nullopt;
     if (reference->relative)
         return path_unify_separators(path_join(directory, reference->directory));
-    return path_unify_separators(path_join(reference->directory, reference->mirror ? mirrored : ""));
+    if (!reference->mirror || mirrored.empty())
+        return reference->directory;
+    return path_unify_separators(path_join(reference->directory, mirrored));
 }
 
 } // namespace vesk

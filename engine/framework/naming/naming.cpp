@@ -66,7 +66,7 @@ outcome<file_pair> pair_of_two(std::string_view first, std::string_view second, 
     const auto stored = log_read_workfile_name(*archive);
     if (!stored)
         return refuse(gen_err::not_an_archive, *archive);
-    if (!is_safe_workfile_name(path_base(*stored)))
+    if (!is_safe_workfile_name(*stored))
         return refuse(gen_err::is_a_directory, *stored);
     return file_pair{*archive, path_unify_separators(path_join(second, path_base(*stored)))};
 }
@@ -74,7 +74,8 @@ outcome<file_pair> pair_of_two(std::string_view first, std::string_view second, 
 outcome<file_pair> pair_of_one(std::string_view name, unsigned flags)
 {
     if (auto pair = flags & VESK_NAME_IS_WORKFILE ? std::nullopt : workfile_for_archive(name)) {
-        if (!is_safe_workfile_name(pair->workfile) && (flags & VESK_NAME_INTO_DIRECTORY || flags & VESK_NAME_WORKFILE_EXISTS))
+        if (!is_safe_workfile_name(pair->workfile) &&
+            (flags & VESK_NAME_INTO_DIRECTORY || flags & VESK_NAME_WORKFILE_EXISTS))
             return refuse(gen_err::is_a_directory, pair->workfile);
         return *pair;
     }

@@ -3,8 +3,6 @@
 
 #include "engine/archive/format/layout.h"
 
-#include <span>
-
 namespace vesk {
 
 // Blanks the masked columns of a text that arrives in pieces of any size. A numeric field is
@@ -16,7 +14,8 @@ public:
         : columns_(column_mask), record_length_(record_length)
     {}
 
-    void colmask_apply(std::span<char> bytes);
+    // The masked bytes, valid until the next call.
+    std::string_view colmask_apply(std::string_view bytes);
 
     // The next byte is in the first column.
     void colmask_reset();
@@ -26,6 +25,7 @@ private:
     std::size_t record_length_;
     std::size_t column_ = 0;
     bool blanking_ = true;
+    std::string masked_;
 };
 
 // Copies a text to the position of `destination`, writing numbers into sequence columns that are

@@ -5,15 +5,14 @@
 #pragma once
 
 #include "engine/archive/arc_context.h"
+#include "engine/framework/files/exclusion.h"
 #include "engine/services/files/file_replacement.h"
+#include "engine/services/files/savepoint.h"
 #include "engine/services/result.h"
-
-#include <memory>
 
 namespace vesk {
 
-class archive_claim;
-class savepoint;
+using archive_work = function_ref<result(arc_context&)>;
 
 enum class archive_mode {
     read,
@@ -49,32 +48,32 @@ public:
     // Whether `commit` has put the changes into the archive, even if it failed afterwards.
     bool committed() const { return committed_; }
 
-    // Reads the context afresh when a change has been tried since it was read.
-    void refresh(read_scope scope);
+    // The three ways to run an operation. Each first reads the context afresh when an earlier one
+    // may have changed the file or the context.
+    result inspect(read_scope scope, archive_work work);
 
-    // Runs one change of several: when it fails or is aborted, the file and `after_commit` are put
-    // back to what they were before it.
-    result transaction(function_ref<result()> change);
+    // One change of several: when it fails or is aborted, the file and `after_commit` are put back
+    // to what they were before it.
+    result transaction(read_scope scope, archive_work change);
 
-    // Runs the only change, which needs no such care: after a failure the archive is closed.
-    result sole_change(function_ref<result()> change);
+    // A change that needs no such care, because after a failure the archive is closed.
+    result sole_change(read_scope scope, archive_work change);
 
 private:
-    void open_in_place();
-    void make_working_copy();
-    void protect_in_place();
+    void start_replacement();
+    void refresh(read_scope scope);
+    void commit_replacement(platform::if_exists existing);
     void commit_in_place();
-    void undo_in_place();
-    void release();
+    bool roll_back(savepoint& point) const noexcept;
+    void release_files() noexcept;
 
     archive_mode mode_;
-    std::unique_ptr<archive_claim> claim_;
-    block_file file_;
-    std::unique_ptr<file_replacement> replacement_;
-    std::unique_ptr<savepoint> as_opened_; // of an archive that is updated in place
-    arc_context context_;
     bool in_place_ = false;
-    bool was_read_only_ = false;
+    exclusion exclusion_;
+    block_file file_; // the archive itself, unless a working copy stands in for it
+    std::optional<file_replacement> replacement_;
+    std::optional<savepoint> as_opened_; // of an archive that is changed in place
+    arc_context context_;
     bool stale_ = false;
     bool spoiled_ = false; // a failed change could not be undone
     bool committed_ = false;

@@ -86,6 +86,11 @@ bool has_recovery_point()
     return recovery_depth > 0;
 }
 
+bool is_nested_operation()
+{
+    return recovery_depth > 1;
+}
+
 void prepare_break()
 {
     wait_for_key_if_asked();

@@ -42,6 +42,9 @@ result attempt(Work work) noexcept
 // Whether an operation is running, so that an abort has somewhere to go.
 bool has_recovery_point();
 
+// Whether the running operation was called from within another, by one of its callbacks.
+bool is_nested_operation();
+
 // Everything that an abort does before it unwinds; answers the result code.
 result prepare_abort(result code);
 

@@ -34,11 +34,14 @@ using shared_slot = std::shared_ptr<trigger_slot>;
 struct queued_event {
     shared_slot slot;
     raised_event raised;
+    event id;
+    std::uint64_t mark;
 };
 
 struct trigger_state {
     std::array<shared_slot, event_names.size()> slots;
     std::deque<queued_event> queue;
+    std::uint64_t ever_queued = 0;
 };
 
 trigger_state state;
@@ -116,7 +119,7 @@ void event_raise(event id, const event_rec& values)
         if (!slot)
             continue;
         if (!is_pre_event(id))
-            state.queue.push_back({slot, raised});
+            state.queue.push_back({slot, raised, id, state.ever_queued++});
         else if (const result code = event_run_trigger(*slot, raised))
             cancel_operation(code, raised.name);
     }
@@ -133,10 +136,15 @@ void event_run_queued()
     }
 }
 
-void event_drop_queued(std::string_view archive)
+std::uint64_t event_queue_mark()
+{
+    return state.ever_queued;
+}
+
+void event_drop_queued(std::string_view archive, std::uint64_t mark)
 {
     std::erase_if(state.queue,
-                  [&](const queued_event& each) { return each.raised.values.archive == archive; });
+                  [&](const queued_event& each) { return each.id == event::post_put && each.mark >= mark && each.raised.values.archive == archive; });
 }
 
 result event_register(int id, int kind, std::string_view command)

@@ -3,6 +3,7 @@
 
 #include "engine/services/result.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,8 +45,12 @@ void event_raise(event id, const event_rec& values);
 // Runs the queued post events in the order of their raising; a failure cancels nothing.
 void event_run_queued();
 
-// Forgets the queued events about an archive whose change has come to nothing.
-void event_drop_queued(std::string_view archive);
+// Counts the events that have ever been queued.
+std::uint64_t event_queue_mark();
+
+// Forgets the queued events that would announce a check-in to an archive, from a mark on, when that
+// check-in has come to nothing.
+void event_drop_queued(std::string_view archive, std::uint64_t mark = 0);
 
 // Replaces the event's trigger. VESK_E_INVALID_PARAMETER for an unknown event or kind, or an empty
 // command.

@@ -99,8 +99,13 @@ std::optional<log_section> log_section_at(const log_file& file, file_offset trai
 // The last section of the file.
 log_section log_header_section(const log_file& file);
 
-// The revision or format section in front of one; nothing in front of the first.
-std::optional<log_section> log_previous_section(const log_section& section);
+// The revision or format section in front of another; nothing in front of the first.
+std::optional<log_section> log_section_before(const log_file& file, file_offset previous_trailer);
+
+inline std::optional<log_section> log_previous_section(const log_section& section)
+{
+    return log_section_before(section.file, section.previous_trailer);
+}
 
 // ---- Texts
 

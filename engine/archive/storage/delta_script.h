@@ -8,6 +8,8 @@
 
 #include "engine/archive/format/log_reader.h"
 
+#include <memory>
+
 namespace vesk {
 
 // One stretch of the new text: bytes of the script's own file, or, with `no_file`, of the
@@ -23,12 +25,28 @@ public:
     std::optional<text_piece> next();
 
 private:
+    file_offset read_operands();
     text_piece read_piece(char command, file_offset length);
 
     log_cursor script_;
     file_offset reference_length_;
     file_offset reference_position_ = 0;
     file_offset produced_ = 0;
+};
+
+// Writes pieces, however small, at the position of `output` in large steps.
+class piece_writer {
+public:
+    piece_writer(const text_range& reference, xio_handle output);
+
+    void write(text_piece piece);
+    void flush();
+
+private:
+    text_range reference_;
+    xio_handle output_;
+    std::unique_ptr<char[]> buffer_;
+    file_offset used_ = 0;
 };
 
 // Writes the new text at the position of `output`.

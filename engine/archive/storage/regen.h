@@ -12,6 +12,9 @@ struct revision_text {
     block_file scratch;
 };
 
+// Whether a revision's text is stored whole rather than as a delta.
+bool holds_own_text(const rev_node& node);
+
 // A text that is stored whole and plain is not copied: its range lies in the archive, and is good
 // until that part of the archive is written to. `scratch_name` is the scratch file's descriptive
 // name.

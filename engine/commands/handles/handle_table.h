@@ -8,7 +8,7 @@
 // answers VESK_E_FILE_BUSY.
 #pragma once
 
-#include "engine/archive/arc_context.h"
+#include "engine/archive/open_archive.h"
 #include "engine/services/result.h"
 #include "veskapi.h"
 
@@ -26,16 +26,13 @@ enum class archive_intent {
     change,
 };
 
-// The flags of `compute_files` with which most operations open an archive: it must exist.
-inline constexpr unsigned existing_archive = 0x2;
+inline constexpr unsigned existing_archive = VESK_NAME_ARCHIVE_EXISTS;
 
 struct archive_use {
     archive_intent intent = archive_intent::read;
     read_scope scope = read_scope::everything;
-    unsigned naming = existing_archive;
+    unsigned naming = existing_archive; // VESK_NAME_ bits
 };
-
-using archive_work = function_ref<result(arc_context&)>;
 
 // VESK_E_BAD_ARCHIVE_HANDLE for a handle that is not open, or not open for that intent.
 result with_handle(ARCHIVEHANDLE handle, const archive_use& use, archive_work work);

@@ -9,7 +9,7 @@ savepoint::savepoint(xio_handle file, block_file scratch)
       preserved_from_(original_size_)
 {
     if (xio_file* watched = file_of(file_))
-        watched->watcher = this;
+        outer_ = std::exchange(watched->watcher, this);
 }
 
 savepoint::~savepoint()
@@ -19,6 +19,8 @@ savepoint::~savepoint()
 
 bool savepoint::preserve_from(file_offset position)
 {
+    if (outer_ && !outer_->preserve_from(position))
+        return false;
     changed_ = true;
     if (position >= preserved_from_)
         return true;
@@ -50,7 +52,7 @@ bool savepoint::roll_back()
 void savepoint::stop_watching() noexcept
 {
     if (xio_file* watched = file_of(file_); watched && watched->watcher == this)
-        watched->watcher = nullptr;
+        watched->watcher = outer_;
 }
 
 } // namespace vesk

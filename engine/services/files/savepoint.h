@@ -8,7 +8,8 @@ namespace vesk {
 
 // Keeps what is needed to put a block file back as it was when the savepoint was made. Just before
 // the file is changed at some position, its old bytes from there to the end go into the scratch
-// file, so it suits files that are changed near their end. A file has one savepoint at a time.
+// file, so it suits files that are changed near their end. The savepoints of one file must end in
+// the opposite order of their making.
 class savepoint {
 public:
     savepoint(xio_handle file, block_file scratch);
@@ -32,6 +33,7 @@ private:
     file_offset original_size_;
     file_offset preserved_from_;
     std::vector<text_range> stretches_; // of the file, in the order of their copies in the scratch
+    savepoint* outer_ = nullptr;
     bool changed_ = false;
 };
 

@@ -1,0 +1,150 @@
+#include "engine/archive/storage/text_out.h"
+
+#include "engine/archive/storage/regen.h"
+#include "engine/archive/text/keywords.h"
+#include "engine/archive/text/sequence_columns.h"
+#include "engine/framework/common_messages.h"
+#include "engine/framework/config/settings.h"
+#include "engine/framework/errors.h"
+#include "engine/framework/files/checked.h"
+#include "engine/framework/streams.h"
+#include "engine/services/files/path.h"
+#include "engine/services/scope.h"
+#include "platform/paths.h"
+
+namespace vesk {
+namespace {
+
+constexpr char ctrl_z = '\x1A';
+
+// A workfile is made anew, with nothing of the old one; only a device has to be written into.
+replacement_options options_for(std::string_view path)
+{
+    if (path.empty())
+        fail(gen_err::cant_create, work_label, "");
+    const auto status = platform::status_of(path);
+    return {.keep_mode = status && status->kind >= platform::file_kind::character_device};
+}
+
+// The text up to and including its first Ctrl-Z, when that is to end it.
+text_range visible_part(text_range text)
+{
+    if (!settings.ctrlz)
+        return text;
+    file_offset seen = 0;
+    for_each_chunk(text_range(text), [&](std::string_view chunk) {
+        if (const std::size_t at = chunk.find(ctrl_z); at != npos)
+            text.length = std::min<file_offset>(text.length, seen + at + 1);
+        seen += std::ssize(chunk);
+    });
+    return text;
+}
+
+void write_to_standard_output(const text_range& text)
+{
+    bool written = true;
+    for_each_chunk(visible_part(text), [&](std::string_view chunk) {
+        written = written && stream_write(standard_stream::output, chunk);
+    });
+    if (!stream_flush(standard_stream::output) || !written)
+        fail(gen_err::cant_write, work_label, "<stdout>");
+}
+
+revision_text held_by(block_file scratch)
+{
+    return {whole_file(scratch.get()), std::move(scratch)};
+}
+
+revision_text renumbered_text(const arc_context& archive, const rev_node& node)
+{
+    revision_text text =
+        regen_text(archive, node, holds_own_text(node) ? "__ctmp1_._v_" : "__ptxt__._v_");
+    if (!archive.renumbering.is_set())
+        return text;
+    block_file numbered = vcs_make_temp_file("__renum_._v_");
+    renumber_text(text.range, numbered.get(), archive.renumbering, archive.record_length);
+    return held_by(std::move(numbered));
+}
+
+// For a text that needs no further copy, and so is not cut at a Ctrl-Z.
+void regen_into_workfile(const arc_context& archive, const rev_node& node, std::string_view path,
+                         const commit_options& options)
+{
+    text_destination destination(path);
+    if (archive.renumbering.is_set())
+        vcs_copy_range_checked(renumbered_text(archive, node).range, destination.file());
+    else
+        regen_revision(archive, node, destination.file());
+    destination.seal(options);
+    destination.commit();
+}
+
+} // namespace
+
+text_destination::text_destination(std::string_view path)
+    : path_(path_full(path)), replacement_(path_, options_for(path))
+{
+    require_created(replacement_, work_label, path_);
+}
+
+void text_destination::write(const text_range& text)
+{
+    vcs_copy_range_checked(visible_part(text), file());
+}
+
+void text_destination::seal(const commit_options& options)
+{
+    if (!replacement_.seal(options))
+        fail(gen_err::cant_write, work_label, platform::host_path(path_));
+}
+
+void text_destination::commit()
+{
+    if (!replacement_.commit())
+        fail_to_commit(work_label, path_);
+}
+
+void copy_text_out(const text_range& text, std::optional<std::string_view> path,
+                   const commit_options& options)
+{
+    if (!path)
+        return write_to_standard_output(text);
+    text_destination destination(*path);
+    destination.write(text);
+    destination.seal(options);
+    destination.commit();
+}
+
+void regen_to_workfile(const arc_context& archive, rev_node& node,
+                       std::optional<std::string_view> path, const workfile_options& options)
+{
+    const commit_options finish{
+        .read_only = options.read_only,
+        .modified = options.set_time ? rev_load_details(archive, node).workfile_time : 0};
+    const bool expand = options.keywords && !archive.has(arc_flag::no_expand_keywords);
+    if (path && !expand && !holds_own_text(node))
+        return regen_into_workfile(archive, node, *path, finish);
+
+    revision_text text = renumbered_text(archive, node);
+    if (expand)
+        text = held_by(kw_expand_revision(archive, node, text.range, *options.keywords));
+    copy_text_out(text.range, path, finish);
+}
+
+std::string regen_to_temp(const arc_context& archive, rev_node& node,
+                          std::string_view descriptive_name, bool set_time)
+{
+    const packed_datetime time = set_time ? rev_load_details(archive, node).workfile_time : 0;
+    block_file file = vcs_create_temp(settings.workDir, msg_temp_label, descriptive_name, 0);
+    const std::string native = xio_take_native_path(file.get());
+    scope_exit unfinished([&] { platform::discard_native_file(native); });
+
+    std::string path = xio_name(file.get());
+    regen_revision(archive, node, file.get());
+    if (!file.close() || (time != 0 && !platform::set_modified(path, date_to_time(time))))
+        fail(gen_err::cant_write, msg_temp_label, platform::host_path(path));
+    unfinished.dismiss();
+    return path;
+}
+
+} // namespace vesk

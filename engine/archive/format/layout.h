@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/archive/revisions/rev_num.h"
+#include "engine/framework/text/columns.h"
 #include "engine/services/files/block_file.h"
 
 #include <cstdint>
@@ -125,17 +126,6 @@ struct lock_rec {
     rev_num target;       // the number reserved for the check-in; empty when there is none
     std::string group;    // empty for none
     bool dropped = false; // `log_rewrite_header` leaves the lock out
-};
-
-// The numbering of sequence columns. All zero for none.
-struct renumber_rec {
-    std::uint16_t first_column = 0;
-    std::uint16_t last_column = 0;
-    std::int32_t start = 0;
-    std::int32_t step = 0;
-
-    bool is_set() const { return first_column != 0; }
-    friend bool operator==(const renumber_rec&, const renumber_rec&) = default;
 };
 
 // How a text differs from the one before it.

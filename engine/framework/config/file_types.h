@@ -23,7 +23,7 @@ struct filetype_attr {
     std::optional<bool> compress_delta;
     std::optional<bool> compress_work_image;
     std::optional<std::string> column_mask;
-    std::optional<renumbering> renumber;
+    std::optional<renumber_rec> renumber;
     std::optional<std::uint16_t> record_length;
     std::optional<bool> generate_delta;
     std::optional<std::string> archive_suffix;

@@ -147,7 +147,7 @@ std::vector<std::string> extensions_with(file_attribute<Value> attribute)
         const std::optional<Value>& value = entry.*attribute;
         if (!value)
             continue;
-        if constexpr (std::is_same_v<Value, renumbering>)
+        if constexpr (std::is_same_v<Value, renumber_rec>)
             list.insert(list.end(), {'.' + entry.extension, renumber_describe(*value)});
         else if constexpr (std::is_integral_v<Value>)
             list.insert(list.end(), {'.' + entry.extension, std::to_string(*value)});

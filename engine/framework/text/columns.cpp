@@ -36,17 +36,18 @@ std::optional<column_range> colmask_parse_range(std::string_view& text)
     const auto first = take_number(text);
     text = skip_white(text);
     const auto last = take_if(text, '-') ? take_number(text) : first;
-    if (!first || !last || *last < *first || (*first == 0 && *last != 0) || *last > last_possible_column)
+    if (!first || !last || *last < *first || (*first == 0 && *last != 0) ||
+        *last > last_possible_column)
         return std::nullopt;
     return column_range{static_cast<std::uint16_t>(*first), static_cast<std::uint16_t>(*last)};
 }
 
-std::optional<renumbering> parse_renumbering(std::string_view text)
+std::optional<renumber_rec> parse_renumbering(std::string_view text)
 {
     const auto range = colmask_parse_range(text);
     if (!range)
         return std::nullopt;
-    renumbering rule{range->first, range->last, default_number, default_number};
+    renumber_rec rule{range->first, range->last, default_number, default_number};
     for (;;) {
         text.remove_prefix(mbs_spn(text, separators));
         if (text.empty())
@@ -70,7 +71,8 @@ std::string colmask_parse(std::string_view text)
             return columns;
         const auto range = colmask_parse_range(rest);
         if (!range)
-            vcs_abort(VESK_E_CFG_COLUMNMASK, "%s: error, invalid column range \"%s\".\n", prog, text);
+            vcs_abort(VESK_E_CFG_COLUMNMASK, "%s: error, invalid column range \"%s\".\n", prog,
+                      text);
         rest = skip_white(rest);
         const bool numeric = abbreviates(numeric_mark, rest);
         take_bytes(rest, numeric ? numeric_mark.size() : 0);
@@ -84,7 +86,7 @@ std::string colmask_parse(std::string_view text)
     }
 }
 
-renumbering renumber_parse(std::string_view text)
+renumber_rec renumber_parse(std::string_view text)
 {
     const auto rule = parse_renumbering(is_cobol(text) ? "1-6" : text);
     if (!rule)
@@ -92,9 +94,10 @@ renumbering renumber_parse(std::string_view text)
     return *rule;
 }
 
-std::string renumber_describe(const renumbering& rule)
+std::string renumber_describe(const renumber_rec& rule)
 {
-    return format_text("%u-%u from %lu by %lu", rule.first_column, rule.last_column, rule.start, rule.step);
+    return format_text("%u-%u from %lu by %lu", rule.first_column, rule.last_column, rule.start,
+                       rule.step);
 }
 
 } // namespace vesk

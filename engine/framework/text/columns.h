@@ -15,18 +15,20 @@ inline constexpr char numeric_field_start = '9';
 // The template for a text such as "1-6(numeric), 73-80" or "COBOL". A bad text ends the operation.
 std::string colmask_parse(std::string_view text);
 
-struct renumbering {
+// All zero for none.
+struct renumber_rec {
     std::uint16_t first_column = 0;
     std::uint16_t last_column = 0;
     std::int32_t start = 0;
     std::int32_t step = 0;
 
-    bool is_in_force() const { return first_column != 0 && last_column >= first_column; }
+    bool is_set() const { return first_column != 0 && last_column >= first_column; }
+    friend bool operator==(const renumber_rec&, const renumber_rec&) = default;
 };
 
 // For a text such as "73-80 from 100 by 5" or "COBOL". A bad text ends the operation.
-renumbering renumber_parse(std::string_view text);
+renumber_rec renumber_parse(std::string_view text);
 
-std::string renumber_describe(const renumbering& rule);
+std::string renumber_describe(const renumber_rec& rule);
 
 } // namespace vesk

@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include "platform/files.h"
+
 #include <cstdio>
 
 namespace vesk::platform {
@@ -15,6 +17,12 @@ std::string read_input_line()
     for (int byte = 0; byte != '\n' && (byte = std::getchar()) != EOF;)
         line += static_cast<char>(byte);
     return line;
+}
+
+void beep()
+{
+    if (const file terminal = file::open("/dev/tty", {.access = access_mode::write}))
+        terminal.write("\a");
 }
 
 } // namespace vesk::platform

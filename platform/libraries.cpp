@@ -48,14 +48,24 @@ bool same_word(std::string_view left, std::string_view right)
     return left.size() == right.size() && strncasecmp(left.data(), right.data(), left.size()) == 0;
 }
 
-} // namespace
-
-std::string home_folder()
+std::string home_or_own_folder(std::string_view subfolder)
 {
     if (const char* chosen = std::getenv("VESK_HOME"); chosen && *chosen)
         return chosen;
     const std::string_view own = this_library.path.data();
-    return (own.empty() ? program_folder() : folder_of(own)) + "/vesk";
+    return (own.empty() ? program_folder() : folder_of(own)).append(subfolder);
+}
+
+} // namespace
+
+std::string home_folder()
+{
+    return home_or_own_folder("/vesk");
+}
+
+std::string home_folder_from_inside()
+{
+    return home_or_own_folder("");
 }
 
 std::string program_folder()

@@ -12,6 +12,9 @@ namespace vesk::platform {
 // VESK_HOME, else vesk/ beside this library.
 std::string home_folder();
 
+// The home folder as a library that lives in it sees it: VESK_HOME, else the library's own folder.
+std::string home_folder_from_inside();
+
 std::string program_folder();
 
 std::optional<std::string> find_by_name(std::string_view name);

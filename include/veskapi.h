@@ -884,6 +884,142 @@ int16_t VeskListJournal(const char* journals, const char* dates, const char* arc
 /* ---- Access control -------------------------------------------------------------------------- */
 
 /*
+ * Checks a user's password and dates against the configured access database; the VLOGIN source then
+ * answers with that user, and after a failure with nobody. `change_password` must be null: a change
+ * would need a console, and answers VESK_E_PROMPT.
+ */
+int16_t VeskLogin(const char* user, const char* password, void* change_password)
+    VESK_SYMBOL("VESKLOGIN");
+
+/* Sets `*found` to whether the configured database defines the user. */
+int16_t VeskIsUserInDatabase(const char* user, int16_t* found) VESK_SYMBOL("VESKISUSERINDATABASE");
+
+/*
+ * Set `*allowed` to whether a user holds one base privilege, such as "LOCKTIP", or may use one of
+ * the host's commands, such as "FILECOPY": in general, or under the access list of an archive.
+ */
+int16_t VeskQueryUserAccess(const char* user, const char* privilege, int16_t* allowed,
+                            void* reserved) VESK_SYMBOL("VESKQUERYUSERACCESS");
+int16_t VeskQueryArchiveAccess(const char* archive, const char* user, const char* privilege,
+                               int16_t* allowed, void* reserved)
+    VESK_SYMBOL("VESKQUERYARCHIVEACCESS");
+
+/*
+ * Compiles a text in the access language into a database, or with null into the configured one. A
+ * null source is the standard input. It sets `quiet`. After a failure the old database is still
+ * there.
+ */
+int16_t VeskMakeDB(const char* database, const char* source, void* reserved)
+    VESK_SYMBOL("VESKMAKEDB");
+
+/* Writes a database as such a text, without passwords, to a file or with null to the output. */
+int16_t VeskReadDB(const char* database, const char* output, void* reserved, VESK_FLAGS flags)
+    VESK_SYMBOL("VESKREADDB");
+
+enum { VESK_DB_READ = 0, VESK_DB_UPDATE = 1, VESK_DB_CREATE = 2 };
+
+/*
+ * Load a database into one of five handles, and close it. Changes reach the file at the close, and
+ * decisions after the next VeskQueryConfiguration; when the close fails, the handle stays open.
+ *
+ * The other operations on a handle need the privilege VIEWACCESSDB. A change through a handle for
+ * reading answers VESK_E_BAD_DATABASE_HANDLE, and one that is refused changes nothing. Names ignore
+ * case and are cut to 30 characters. Privileges, users and groups go in and out as lists.
+ */
+int16_t VeskAccessOpenDB(const char* database, int16_t mode, int16_t* db)
+    VESK_SYMBOL("VESKACCESSOPENDB");
+int16_t VeskAccessCloseDB(int16_t db) VESK_SYMBOL("VESKACCESSCLOSEDB");
+
+enum {
+    VESK_PRIVILEGES_BASE = 0x1, /* also when no bit is given */
+    VESK_PRIVILEGES_COMPOSITE = 0x2,
+    VESK_PRIVILEGES_NAMED = 0x4,
+    VESK_PRIVILEGES_INTERFACE = 0x8
+};
+
+/* List the privileges of some kinds, the components of a named one, and its promotion groups. */
+int16_t VeskAccessEnumeratePrivileges(int16_t db, char* buffer, uint16_t size, VESK_FLAGS kinds)
+    VESK_SYMBOL("VESKACCESSENUMERATEPRIVILEGES");
+int16_t VeskAccessQueryPrivilege(int16_t db, const char* privilege, char* buffer, uint16_t size)
+    VESK_SYMBOL("VESKACCESSQUERYPRIVILEGE");
+int16_t VeskAccessEnumeratePrivilege(int16_t db, const char* privilege, char* buffer, uint16_t size)
+    VESK_SYMBOL("VESKACCESSENUMERATEPRIVILEGE");
+
+/* What a definition may do; no bit means the first. In a modification, null keeps a value. */
+enum { VESK_DEFINE_CREATE = 0x1, VESK_DEFINE_MODIFY = 0x2 };
+
+/* No components mean UNLIMITED. The holders of a privilege that is renamed or deleted lose it. */
+int16_t VeskAccessDefinePrivilege(int16_t db, const char* name, const char* components,
+                                  const char* promotion_groups, VESK_FLAGS flags)
+    VESK_SYMBOL("VESKACCESSDEFINEPRIVILEGE");
+int16_t VeskAccessRenamePrivilege(int16_t db, const char* old_name, const char* new_name)
+    VESK_SYMBOL("VESKACCESSRENAMEPRIVILEGE");
+int16_t VeskAccessDeletePrivilege(int16_t db, const char* name)
+    VESK_SYMBOL("VESKACCESSDELETEPRIVILEGE");
+
+/* List all users, and the groups that name one user directly. */
+int16_t VeskAccessEnumerateUsers(int16_t db, char* buffer, uint16_t size)
+    VESK_SYMBOL("VESKACCESSENUMERATEUSERS");
+int16_t VeskAccessEnumerateUserGroups(int16_t db, const char* user, char* buffer, uint16_t size)
+    VESK_SYMBOL("VESKACCESSENUMERATEUSERGROUPS");
+
+/* Any buffer may be null. Only the user, and a superuser, are given the password. */
+int16_t VeskAccessQueryUser(int16_t db, const char* user, char* password, uint16_t password_size,
+                            char* privileges, uint16_t privileges_size, char* expiration,
+                            uint16_t expiration_size) VESK_SYMBOL("VESKACCESSQUERYUSER");
+
+/*
+ * A new user without privileges gets UNLIMITED. Only a superuser of this database may change
+ * someone else's password. Renaming and deleting carry through to the user's memberships.
+ */
+int16_t VeskAccessDefineUser(int16_t db, const char* user, const char* password,
+                             const char* privileges, const char* expiration, VESK_FLAGS flags)
+    VESK_SYMBOL("VESKACCESSDEFINEUSER");
+int16_t VeskAccessRenameUser(int16_t db, const char* old_name, const char* new_name)
+    VESK_SYMBOL("VESKACCESSRENAMEUSER");
+int16_t VeskAccessDeleteUser(int16_t db, const char* user) VESK_SYMBOL("VESKACCESSDELETEUSER");
+
+/* List all groups, and one group's users, member groups and privileges. */
+int16_t VeskAccessEnumerateGroups(int16_t db, char* buffer, uint16_t size)
+    VESK_SYMBOL("VESKACCESSENUMERATEGROUPS");
+int16_t VeskAccessEnumerateGroupUsers(int16_t db, const char* group, char* buffer, uint16_t size)
+    VESK_SYMBOL("VESKACCESSENUMERATEGROUPUSERS");
+int16_t VeskAccessEnumerateGroupGroups(int16_t db, const char* group, char* buffer, uint16_t size)
+    VESK_SYMBOL("VESKACCESSENUMERATEGROUPGROUPS");
+int16_t VeskAccessQueryGroup(int16_t db, const char* group, char* buffer, uint16_t size)
+    VESK_SYMBOL("VESKACCESSQUERYGROUP");
+
+/*
+ * A group without privileges gets UNLIMITED. Every member must be defined, and a group that would
+ * contain itself answers VESK_E_INVALID_PARAMETER. Renaming and deleting carry through to
+ * memberships.
+ */
+int16_t VeskAccessDefineGroup(int16_t db, const char* group, const char* privileges,
+                              const char* users, const char* groups, VESK_FLAGS flags)
+    VESK_SYMBOL("VESKACCESSDEFINEGROUP");
+int16_t VeskAccessRenameGroup(int16_t db, const char* old_name, const char* new_name)
+    VESK_SYMBOL("VESKACCESSRENAMEGROUP");
+int16_t VeskAccessDeleteGroup(int16_t db, const char* group) VESK_SYMBOL("VESKACCESSDELETEGROUP");
+
+/* Add, exchange and remove one member of a group. */
+int16_t VeskAccessAddGroupUser(int16_t db, const char* group, const char* user)
+    VESK_SYMBOL("VESKACCESSADDGROUPUSER");
+int16_t VeskAccessAddGroupGroup(int16_t db, const char* group, const char* member)
+    VESK_SYMBOL("VESKACCESSADDGROUPGROUP");
+int16_t VeskAccessRenameGroupUser(int16_t db, const char* group, const char* old_user,
+                                  const char* new_user) VESK_SYMBOL("VESKACCESSRENAMEGROUPUSER");
+int16_t VeskAccessRenameGroupGroup(int16_t db, const char* group, const char* old_member,
+                                   const char* new_member)
+    VESK_SYMBOL("VESKACCESSRENAMEGROUPGROUP");
+int16_t VeskAccessDeleteGroupUser(int16_t db, const char* group, const char* user)
+    VESK_SYMBOL("VESKACCESSDELETEGROUPUSER");
+int16_t VeskAccessDeleteGroupGroup(int16_t db, const char* group, const char* member)
+    VESK_SYMBOL("VESKACCESSDELETEGROUPGROUP");
+
+/* Answers 1 when some group has a member group of exactly this name, else 0. */
+int16_t VeskAccessIsGroupGroup(int16_t db, const char* group) VESK_SYMBOL("VESKACCESSISGROUPGROUP");
+
+/*
  * What follows serves front ends that work below the operations above. These entry points do not
  * start the engine: call VeskInit or vcs_init first. One that fails fatally answers the result
  * code, or null where it returns a pointer. Memory that they hand out is released with free().
@@ -1180,6 +1316,34 @@ void* exclude(const char* file, int16_t mode, const char* kind, int16_t notify)
 int16_t unexclude(void* semaphore) VESK_SYMBOL("_unexclude");
 
 /* ---- Front ends: access database ------------------------------------------------------------- */
+
+/* As VeskMakeDB; `verbose` lists what is compiled. */
+int16_t make_db(const char* source, const char* database, int16_t verbose) VESK_SYMBOL("_make_db");
+
+/* As VeskReadDB; `raw` writes a line for each record, and `force` asks for no privilege. */
+int16_t read_db(const char* database, const char* output, int16_t passwords, int16_t reserved,
+                int16_t raw, int16_t force) VESK_SYMBOL("_read_db");
+
+/*
+ * Answers 1 when a user holds the base privilege with that id, or with `is_interface` may use that
+ * command; 0 also for every failure. The archive may be VESK_NO_HANDLE, and the revision, in its
+ * stored form, and the group null. With `reset` it only forgets the rights that it has read.
+ */
+int16_t check_access(ARCHIVEHANDLE archive, const char* user, int16_t privilege,
+                     const unsigned char* revision, const char* group, int16_t is_interface,
+                     int16_t reset) VESK_SYMBOL("_check_access");
+
+/* The checksum of a record of the database's file, and its scrambling, which undoes itself. */
+enum { VESK_DB_RECORD_SIZE = 34 };
+uint16_t compute_checksum(const void* record) VESK_SYMBOL("_compute_checksum");
+void db_crypt(void* record, const char* key, int16_t key_length) VESK_SYMBOL("_db_crypt");
+
+/*
+ * Reads the next record from a file of vcs_vsopen, and unscrambles it unless it is a password.
+ * Answers its size, 0 at the end, -1 for a failure, or VESK_E_BAD_ACCESS_DB.
+ */
+int16_t db_read(int16_t file, void* record, const char* key, int16_t key_length)
+    VESK_SYMBOL("_db_read");
 
 /* ---- Front ends: changing archives ----------------------------------------------------------- */
 

@@ -1,0 +1,85 @@
+// From a database in memory back to its file: users, then groups, then named privileges.
+#include "engine/access/editing/acc_db.h"
+#include "engine/framework/files/exclusion.h"
+
+namespace vesk {
+namespace {
+
+class record_writer {
+public:
+    explicit record_writer(const acc_db& database) : database_(database)
+    {
+        db_append_base_privileges(records);
+        for (const std::string& name : database.users.names())
+            write_user(*database.users.find(name));
+        for (const std::string& name : database.group_order)
+            write_group(*database.groups.find(name));
+        for (const std::string& name : database.privileges.names())
+            write_privilege(*database.privileges.find(name));
+    }
+
+    std::vector<db_rec> records;
+
+private:
+    void write_names(db_type type, const name_list& names)
+    {
+        for (const std::string& name : names)
+            records.push_back({type, name});
+    }
+
+    void write_held(const held_privileges& held, db_type plain, db_type restricting)
+    {
+        for (const std::string& name : held.in_order)
+            records.push_back({restriction_named(name) ? restricting : plain, name});
+    }
+
+    void write_user(const user_rec& user)
+    {
+        records.push_back({db_type::user_name, user.name});
+        records.push_back({db_type::user_password, user.password});
+        write_held(user.privileges, db_type::user_privilege, db_type::user_gui_privilege);
+        if (user.start != 0 || user.end != 0)
+            records.push_back({.type = db_type::user_expdate,
+                               .window = {user.start, user.end == 0 ? end_of_time : user.end}});
+    }
+
+    // A member group counts only when it stands in front of the group that names it.
+    void write_group(const group_rec& group)
+    {
+        if (!written_groups_.insert({group.name}))
+            return;
+        for (const std::string& member : group.groups.names())
+            write_group(*database_.groups.find(member));
+        records.push_back({db_type::group_name, group.name});
+        write_held(group.privileges, db_type::group_privilege, db_type::group_gui_privilege);
+        write_names(db_type::group_user, group.users.names());
+        write_names(db_type::group_group, group.groups.names());
+    }
+
+    void write_privilege(const priv_rec& privilege)
+    {
+        if (privilege.origin != priv_rec::kind::named)
+            return;
+        records.push_back({db_type::privilege_name, privilege.name});
+        records.push_back({.type = db_type::privilege_mask, .mask = privilege.flags});
+        for (std::size_t id = 0; id < interface_count; ++id)
+            if (privilege.restricted[id])
+                records.push_back(
+                    {db_type::privilege_gui_privilege, std::string(gui_priv_name(id))});
+        write_names(db_type::privilege_promo_group, privilege.promotion_groups.names());
+    }
+
+    const acc_db& database_;
+    hash_set<> written_groups_;
+};
+
+} // namespace
+
+void acc_db_rewrite(const acc_db& database)
+{
+    exclusion excluded(database.path, open_mode::update, msg_access_db_label);
+    db_write_file(database.path, record_writer(database).records);
+    excluded.release();
+}
+
+} // namespace vesk

@@ -1298,10 +1298,12 @@ enum {
     VESK_SOPEN_EXCLUSIVE = 0x0400
 };
 
+enum { VESK_PERMIT_WRITE = 0x0080 }; /* a file that is created without it is read-only */
+
 /*
  * Open a file with the share mode that SHARE asks for, waiting while another process holds it, or
- * answer -1. The first gives a descriptor, which the caller closes; new files get the usual mode.
- * The second gives one of the engine's block files, which VeskCloseAll closes.
+ * answer -1. The first gives a descriptor, which the caller closes. The second gives one of the
+ * engine's block files, which VeskCloseAll closes.
  */
 int vcs_sopen(const char* path, uint16_t flags, uint16_t permission) VESK_SYMBOL("_vcs_sopen");
 int16_t vcs_vsopen(const char* path, uint16_t flags) VESK_SYMBOL("_vcs_vsopen");
@@ -1309,7 +1311,8 @@ int16_t vcs_vsopen(const char* path, uint16_t flags) VESK_SYMBOL("_vcs_vsopen");
 /*
  * Takes the semaphore for a file that is to be opened with VESK_SOPEN_READ or VESK_SOPEN_UPDATE,
  * and gives it back. Null when none is needed or none is to be had. `kind` says what the file is in
- * the messages that `notify` asks for.
+ * the messages that `notify` asks for. Giving back answers VESK_E_CANT_DELETE_SEMAPHORE when the
+ * semaphore cannot be removed or is not held; giving back null does nothing.
  */
 void* exclude(const char* file, int16_t mode, const char* kind, int16_t notify)
     VESK_SYMBOL("_exclude");

@@ -6,7 +6,6 @@
 #include <array>
 #include <cerrno>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace vesk::platform {
@@ -89,19 +88,6 @@ file_error last_error()
 int last_system_error()
 {
     return system_error;
-}
-
-open_options options_of_flags(int flags)
-{
-    open_options options{.empty = (flags & O_TRUNC) != 0};
-    const bool appends = flags & O_APPEND;
-    if ((flags & O_ACCMODE) == O_WRONLY)
-        options.access = appends ? access_mode::append : access_mode::write;
-    else if ((flags & O_ACCMODE) == O_RDWR)
-        options.access = appends ? access_mode::read_append : access_mode::update;
-    if (flags & O_CREAT)
-        options.how = flags & O_EXCL ? creation::create_new : creation::create_or_open;
-    return options;
 }
 
 file::~file()

@@ -32,9 +32,6 @@ struct open_options {
     bool empty = false; // done only once the share mode has been granted
 };
 
-// What the C library's O_ flags ask for.
-open_options options_of_flags(int flags);
-
 class file {
 public:
     file() = default;

@@ -1,0 +1,125 @@
+#include "engine/services/files/path.h"
+
+#include "engine/services/files/file_system.h"
+#include "engine/services/locale/characters.h"
+#include "platform/paths.h"
+#include "tests/support/scratch.h"
+
+namespace vesk::test {
+namespace {
+
+using ::testing::ElementsAre;
+using text_pairs = std::initializer_list<std::pair<std::string_view, std::string_view>>;
+
+struct paths : scratch_test {};
+
+TEST_F(paths, split_into_directory_base_and_extension)
+{
+    const struct {
+        std::string_view path, directory, base, extension;
+    } cases[] = {
+        {"foo", "", "foo", ""},          {"/foo.c", "/", "foo.c", "c"},
+        {"c:/foo", "c:/", "foo", ""},    {"c:foo.tar.gz", "c:", "foo.tar.gz", "gz"},
+        {"a.d\\b/c", "a.d\\b", "c", ""}, {"a/.profile", "a", ".profile", ""},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(path_dir(each.path), each.directory);
+        EXPECT_EQ(path_base(each.path), each.base);
+        EXPECT_EQ(path_ext(each.path), each.extension) << each.path;
+    }
+}
+
+TEST_F(paths, normalising_resolves_dots_and_never_climbs_above_a_root)
+{
+    for (const auto& [path, normal] : text_pairs{{"a/b/../c", "a\\c"},
+                                                 {"../../a", "..\\..\\a"},
+                                                 {"a/..", "."},
+                                                 {"/..", ""},
+                                                 {"x:..", "x:.."},
+                                                 {"x:a/..", "x:."},
+                                                 {"x:", "x:"},
+                                                 {"a//./b.", "a\\b"},
+                                                 {"//server/a/../b", "//server\\b"},
+                                                 {"a/.../b", "a\\...\\b"}})
+        EXPECT_EQ(path_normalize(path), normal) << path;
+}
+
+TEST_F(paths, are_made_and_joined_from_parts)
+{
+    EXPECT_EQ(path_make(std::nullopt, "c:/src/foo.c", ""), "c:/src/foo");
+    EXPECT_EQ(path_make(std::nullopt, "c:/src/foo.c"), "c:/src/foo.c");
+    EXPECT_EQ(path_make("d:", "c:/src/foo.c"), "d:foo.c");
+    EXPECT_EQ(path_make("/x\\y", ".profile", "old"), "/x/y/.profile.old");
+    EXPECT_EQ(path_join("a", "b"), "a\\b");
+    EXPECT_EQ(path_join("a", "/b"), "a/b");
+    EXPECT_EQ(path_join("", "b"), "b");
+    EXPECT_EQ(path_join("a", "c:b"), "c:b");
+    EXPECT_EQ(path_join("a", "//server/b"), "//server/b");
+}
+
+TEST_F(paths, a_full_path_has_a_drive_only_when_one_is_named_or_current)
+{
+    EXPECT_EQ(path_full(""), root);
+    EXPECT_EQ(path_full("a\\..\\b.c"), path_of("b.c"));
+    set_environment("VESK_DRIVES", ("N=" + root.string()).c_str());
+    EXPECT_EQ(path_full("n:a/b"), "N:\\a\\b");
+    platform::change_drive('N');
+    EXPECT_EQ(path_full("/a"), "N:/a");
+    EXPECT_EQ(path_full("//server/a"), "//server/a");
+}
+
+TEST_F(paths, a_template_makes_the_extension)
+{
+    for (const auto& [name, made] : text_pairs{{"a", "a.__v"},
+                                               {"a.c", "a.c_v"},
+                                               {"a.cpp", "a.cpv"},
+                                               {"a.html", "a.htv"},
+                                               {".rc", ".rc.__v"}})
+        EXPECT_EQ(suffix_name(std::nullopt, name, "??v___"), made);
+    EXPECT_EQ(suffix_apply("a.c", "??v"), "c");
+}
+
+TEST_F(paths, a_star_matches_all_the_rest)
+{
+    EXPECT_TRUE(wild_match("ab?", "abc", letter_case::exact));
+    EXPECT_FALSE(wild_match("ab?", "ab", letter_case::exact));
+    EXPECT_FALSE(wild_match("ab", "abc", letter_case::exact));
+    EXPECT_TRUE(wild_match("a*.c", "a", letter_case::exact));
+    EXPECT_FALSE(wild_match("A*", "ab", letter_case::exact));
+    EXPECT_TRUE(wild_match("A*", "ab", letter_case::ignored));
+}
+
+TEST_F(paths, the_second_byte_of_a_character_is_no_separator)
+{
+    nls_ctype_table table = built_in_characters;
+    table[0x95].classes |= char_class::lead_byte;
+    install_characters(table);
+    EXPECT_EQ(path_base("a\\\x95\\.c"), "\x95\\.c");
+    EXPECT_EQ(path_make("/\x95\\", "b"), "/\x95\\/b");
+    EXPECT_EQ(platform::native_path("a\\\x95\\.c"), "a/\x95\\.c");
+}
+
+TEST_F(paths, directories_are_made_listed_and_searched)
+{
+    EXPECT_TRUE(path_make_dirs("top\\.hidden/deep\\file"));
+    EXPECT_TRUE(file_is_dir("top/.hidden/deep") && file_is_dir("q:") && !file_exists(""));
+    write_file("top/b.c", "");
+    write_file("top/dir.c/tool.bat", "");
+    std::filesystem::create_symlink("b.c", "top/a.c");
+    std::filesystem::create_symlink("..", "top/loop.c");
+    EXPECT_FALSE(path_make_dirs("top/b.c/below/file"));
+
+    EXPECT_THAT(file_list_matches("top/*.c", true), ElementsAre("top/a.c", "top/b.c"));
+    EXPECT_THAT(file_list_matches("top\\?.*", false), ElementsAre("a.c", "b.c"));
+    EXPECT_THAT(dir_list_subdirectories("top"), ElementsAre("top\\dir.c"));
+    EXPECT_EQ(path_search_dirs("b.c", "missing;top"), "top\\b.c");
+    EXPECT_EQ(path_search_dirs("other", "top;top/b.c"), "top/b.c");
+
+    const std::string directories[] = {"top", "top/dir.c"};
+    const std::string_view extensions[] = {"exe", "bat"};
+    EXPECT_EQ(file_search_list("tool", directories, extensions), "top\\dir.c\\tool.bat");
+    EXPECT_EQ(file_search_list("tool", directories, {}), std::nullopt);
+}
+
+} // namespace
+} // namespace vesk::test

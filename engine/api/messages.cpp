@@ -4,8 +4,8 @@
 #include "engine/api/buffers.h"
 #include "engine/api/frame.h"
 #include "engine/framework/callbacks.h"
-#include "engine/framework/common_messages.h"
 #include "engine/framework/errors.h"
+#include "engine/framework/questions.h"
 #include "engine/services/text/c_arguments.h"
 
 using namespace vesk;
@@ -113,5 +113,5 @@ void vcs_catclose()
 
 int16_t get_user_line(char* /*buffer*/, uint16_t /*size*/)
 {
-    return entry_frame([]() -> result { vesk::vcs_abort(VESK_E_PROMPT, msg_input_required, prog); });
+    return entry_frame([]() -> result { vesk::get_user_line(); });
 }

@@ -71,9 +71,10 @@ result promo_add_node(std::string_view group, std::string_view parent)
 
 result promo_verify_tree()
 {
-    const bool one_top = std::all_of(tree.bottoms.begin(), tree.bottoms.end(), [](const auto& each) {
-        return top_above(each) == top_above(tree.bottoms.front());
-    });
+    const bool one_top =
+        std::all_of(tree.bottoms.begin(), tree.bottoms.end(), [](const auto& each) {
+            return top_above(each) == top_above(tree.bottoms.front());
+        });
     return one_top ? VESK_OK : VESK_E_BAD_PROMO_TREE;
 }
 
@@ -90,6 +91,11 @@ promo_status promo_node_status(std::string_view group)
         return tree.parents.contains(group) ? promo_status::top : promo_status::absent;
     return std::count(tree.bottoms.begin(), tree.bottoms.end(), group) ? promo_status::bottom
                                                                        : promo_status::middle;
+}
+
+std::vector<std::string> promo_development_groups()
+{
+    return tree.bottoms;
 }
 
 std::vector<std::string> promo_list_pairs()

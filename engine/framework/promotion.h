@@ -23,6 +23,9 @@ outcome<std::string> promo_get_parent(std::string_view group);
 enum class promo_status { absent = 1, bottom, top, middle };
 promo_status promo_node_status(std::string_view group);
 
+// In the order in which they were declared; none when no promotion model is in force.
+std::vector<std::string> promo_development_groups();
+
 // Each group that has a parent, followed by that parent; the development groups come first.
 std::vector<std::string> promo_list_pairs();
 

@@ -66,4 +66,10 @@ bool ask_yes_no(const question& asked, format_args args)
     return reply == VESK_REPLY_YES;
 }
 
+void get_user_line(std::string_view prompt)
+{
+    write_message(standard_stream::output, "%s", make_format_args(prompt));
+    vcs_abort(VESK_E_PROMPT, msg_input_required, prog);
+}
+
 } // namespace vesk

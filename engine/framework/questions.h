@@ -63,4 +63,7 @@ bool ask(const question& asked, const Values&... values)
     return ask_yes_no(asked, make_format_args(values...));
 }
 
+// The library reads no console, so asking for a line ends the operation with VESK_E_PROMPT.
+[[noreturn]] void get_user_line(std::string_view prompt = {});
+
 } // namespace vesk

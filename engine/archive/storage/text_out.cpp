@@ -66,17 +66,17 @@ revision_text renumbered_text(const arc_context& archive, const rev_node& node)
     return held_by(std::move(numbered));
 }
 
-// For a text that needs no further copy, and so is not cut at a Ctrl-Z.
-void regen_into_workfile(const arc_context& archive, const rev_node& node, std::string_view path,
-                         const commit_options& options)
+bool expands(const arc_context& archive, const kw_info* keywords)
 {
-    text_destination destination(path);
-    if (archive.renumbering.is_set())
-        vcs_copy_range_checked(renumbered_text(archive, node).range, destination.file());
-    else
-        regen_revision(archive, node, destination.file());
-    destination.seal(options);
-    destination.commit();
+    return keywords && !archive.has(arc_flag::no_expand_keywords);
+}
+
+revision_text checked_out_text(const arc_context& archive, rev_node& node, const kw_info* keywords)
+{
+    revision_text text = renumbered_text(archive, node);
+    if (expands(archive, keywords))
+        text = held_by(kw_expand_revision(archive, node, text.range, *keywords));
+    return text;
 }
 
 } // namespace
@@ -104,31 +104,28 @@ void text_destination::commit()
         fail_to_commit(work_label, path_);
 }
 
-void copy_text_out(const text_range& text, std::optional<std::string_view> path,
-                   const commit_options& options)
+std::unique_ptr<text_destination> regen_to_workfile(const arc_context& archive, rev_node& node,
+                                                    std::string_view path,
+                                                    const workfile_options& options)
 {
-    if (!path)
-        return write_to_standard_output(text);
-    text_destination destination(*path);
-    destination.write(text);
-    destination.seal(options);
-    destination.commit();
+    // A text that deltas make goes straight into the file, and so is not cut at a Ctrl-Z.
+    auto workfile = std::make_unique<text_destination>(path);
+    if (expands(archive, options.keywords) || holds_own_text(node))
+        workfile->write(checked_out_text(archive, node, options.keywords).range);
+    else if (archive.renumbering.is_set())
+        vcs_copy_range_checked(renumbered_text(archive, node).range, workfile->file());
+    else
+        regen_revision(archive, node, workfile->file());
+
+    workfile->seal(
+        {.read_only = options.read_only,
+         .modified = options.set_time ? rev_load_details(archive, node).workfile_time : 0});
+    return workfile;
 }
 
-void regen_to_workfile(const arc_context& archive, rev_node& node,
-                       std::optional<std::string_view> path, const workfile_options& options)
+void regen_to_output(const arc_context& archive, rev_node& node, const kw_info* keywords)
 {
-    const commit_options finish{
-        .read_only = options.read_only,
-        .modified = options.set_time ? rev_load_details(archive, node).workfile_time : 0};
-    const bool expand = options.keywords && !archive.has(arc_flag::no_expand_keywords);
-    if (path && !expand && !holds_own_text(node))
-        return regen_into_workfile(archive, node, *path, finish);
-
-    revision_text text = renumbered_text(archive, node);
-    if (expand)
-        text = held_by(kw_expand_revision(archive, node, text.range, *options.keywords));
-    copy_text_out(text.range, path, finish);
+    write_to_standard_output(checked_out_text(archive, node, keywords).range);
 }
 
 std::string regen_to_temp(const arc_context& archive, rev_node& node,

@@ -5,6 +5,8 @@
 #include "engine/archive/arc_context.h"
 #include "engine/services/files/file_replacement.h"
 
+#include <memory>
+
 namespace vesk {
 
 struct kw_info;
@@ -30,19 +32,19 @@ private:
     file_replacement replacement_;
 };
 
-// All of the above in one step. Without a path, the text goes to the engine's standard output.
-void copy_text_out(const text_range& text, std::optional<std::string_view> path,
-                   const commit_options& options = {});
-
 struct workfile_options {
     bool set_time = true; // to the revision's workfile time
     bool read_only = false;
     const kw_info* keywords = nullptr; // null for no expansion
 };
 
-// Checks a revision out, renumbered and with its keywords expanded as the archive allows.
-void regen_to_workfile(const arc_context& archive, rev_node& node,
-                       std::optional<std::string_view> path, const workfile_options& options);
+// Checks a revision out, renumbered and with its keywords expanded as the archive allows: into a
+// workfile that is sealed but not yet in place, or onto the engine's standard output.
+[[nodiscard]] std::unique_ptr<text_destination> regen_to_workfile(const arc_context& archive,
+                                                                  rev_node& node,
+                                                                  std::string_view path,
+                                                                  const workfile_options& options);
+void regen_to_output(const arc_context& archive, rev_node& node, const kw_info* keywords);
 
 // Writes the text as it is stored into a new file in the work directory, which the caller deletes.
 // Answers its path.

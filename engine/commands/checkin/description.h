@@ -34,8 +34,9 @@ struct description {
 
 description get_description(const description_request& request);
 
-// The file that a source of the form "@name" names, unless that is a directory.
-std::optional<std::string> named_message_file(const std::optional<std::string>& source);
+// Deletes the file that a source of the form "@name" names, where DELETEMESSAGEFILE asks for that.
+// For an operation that has committed every archive which takes the text.
+void delete_named_message_file(const std::optional<std::string>& source);
 
 void forget_previous_comment() noexcept;
 

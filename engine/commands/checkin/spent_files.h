@@ -41,7 +41,7 @@ struct workfile_fate {
     packed_datetime modified = 0;
 };
 
-// Takes the place of any earlier fate of the same file, so it must be the last step of a change.
+// Takes the place of any earlier fate of the same file.
 void settle_after_commit(arc_context& archive, workfile_fate fate);
 
 // Whether a workfile is writable only because its check-in has not been committed yet.

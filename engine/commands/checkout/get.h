@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/archive/revisions/rev_spec.h"
+#include "engine/commands/handles/handle_table.h"
 
 namespace vesk {
 
@@ -32,5 +33,9 @@ struct get_request {
 
 // A check-out that is refused, cancelled or fails leaves the existing workfile as it was.
 result vcs_get(arc_context& archive, get_request request);
+
+// The same on each archive that the names stand for; answers the last failure. Names without an
+// archive are passed over, unless no name has one.
+result get_by_name(const archive_names& names, const archive_use& use, get_request request);
 
 } // namespace vesk

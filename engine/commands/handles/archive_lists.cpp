@@ -74,6 +74,20 @@ archive_names split_archive_argument(std::string_view argument)
     return {std::string(archive), std::string(workfile)};
 }
 
+archive_names combine_arguments(std::string_view archive, std::string_view workfile)
+{
+    archive_names names = split_archive_argument(archive);
+    if (!workfile.empty())
+        names.workfile = workfile;
+    return names;
+}
+
+std::string_view inner_workfile(std::string_view argument)
+{
+    const std::string_view inner = split_paren_name(argument).qualifier;
+    return inner.empty() ? argument : inner;
+}
+
 std::vector<archive_names> list_archives(std::string_view argument, no_match unmatched)
 {
     if (path_has_wildcards(argument))

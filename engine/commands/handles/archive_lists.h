@@ -11,6 +11,12 @@ namespace vesk {
 // Splits "archive(workfile)".
 archive_names split_archive_argument(std::string_view argument);
 
+// The same, where a workfile argument that is not empty takes the place of the one in parentheses.
+archive_names combine_arguments(std::string_view archive, std::string_view workfile);
+
+// A workfile argument, or the name that it holds in parentheses.
+std::string_view inner_workfile(std::string_view argument);
+
 // What a wildcard that matches nothing does.
 enum class no_match {
     warn,         // the list is empty

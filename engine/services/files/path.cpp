@@ -182,6 +182,15 @@ std::string path_with_separators(std::string_view path, char separator)
     return changed;
 }
 
+bool same_path(std::string_view left, std::string_view right)
+{
+    if (!same_word(path_base(left), path_base(right)))
+        return false;
+    return text_equal(
+        path_with_separators(path_full(left), '/'), path_with_separators(path_full(right), '/'),
+        platform::names_ignore_case(left) ? letter_case::ignored : letter_case::exact);
+}
+
 std::string suffix_apply(std::string_view name, std::string_view pattern)
 {
     const std::string_view extension = path_ext(name);

@@ -46,6 +46,9 @@ std::string path_join(std::string_view directory, std::string_view name);
 // Absolute and normalised; the empty path is the current directory.
 std::string path_full(std::string_view path);
 
+// Whether two paths spell the same name; case counts where it does to the file system.
+bool same_path(std::string_view left, std::string_view right);
+
 // Resolves "." and ".." and drops repeated separators. Climbing above the root gives the empty
 // path.
 std::string path_normalize(std::string_view path);

@@ -67,10 +67,11 @@ TEST_F(text_storage, a_chain_of_random_scripts_makes_what_applying_each_makes)
             std::string next;
             for (int count = 1 + random() % 6; count > 0 && next.size() < 400; --count) {
                 const std::size_t from = random() % (text.size() / 4 + 1);
-                const std::string part = random() % 3 ? text.substr(from, text.size() - random() % 9)
-                                                      : std::to_string(random());
-                script += text.substr(from).starts_with(part) ? copy(from, part.size())
-                                                              : insert(part);
+                const std::string part = random() % 3
+                                             ? text.substr(from, text.size() - random() % 9)
+                                             : std::to_string(random());
+                script +=
+                    text.substr(from).starts_with(part) ? copy(from, part.size()) : insert(part);
                 next += part;
             }
             text = next;
@@ -136,9 +137,9 @@ protected:
     arc_context& archive_with(const std::string& text, const std::string& header = "")
     {
         const std::string time = record('C', bytes::dword(written));
-        return load(bytes::archive({bytes::delta("1.1", copy(0, text.size()), time),
-                                    bytes::head("1.2", text, time)},
-                                   header));
+        return load(bytes::archive(
+            {bytes::delta("1.1", copy(0, text.size()), time), bytes::head("1.2", text, time)},
+            header));
     }
 };
 
@@ -148,13 +149,14 @@ TEST_F(text_output, a_workfile_is_renumbered_expanded_stamped_and_protected)
     const kw_info keywords;
     for (const std::string number : {"1.1", "1.2"}) {
         arc_context& archive = archive_with("   $Revision$\n  x\n", renumbered);
-        regen_to_workfile(archive, node(archive, number), "a.c", {.read_only = true});
+        regen_to_workfile(archive, node(archive, number), "a.c", {.read_only = true})->commit();
         EXPECT_EQ(read_file("a.c"), "10 $Revision$\n15x\n");
         EXPECT_EQ(file_mtime("a.c"), written);
         EXPECT_FALSE(is_writable("a.c"));
 
         regen_to_workfile(archive, node(archive, number), "a.c",
-                          {.set_time = false, .keywords = &keywords});
+                          {.set_time = false, .keywords = &keywords})
+            ->commit();
         EXPECT_EQ(read_file("a.c"), "10 $Revision:   " + number + "  $\r\n15x\r\n");
         EXPECT_NE(file_mtime("a.c"), written);
         EXPECT_TRUE(is_writable("a.c"));
@@ -164,7 +166,7 @@ TEST_F(text_output, a_workfile_is_renumbered_expanded_stamped_and_protected)
         EXPECT_EQ(file_mtime(plain), written);
     }
     arc_context& unexpanded = archive_with("$Revision$\n", record('P', hex("0008")));
-    regen_to_workfile(unexpanded, *rev_head(unexpanded), "a.c", {.keywords = &keywords});
+    regen_to_workfile(unexpanded, *rev_head(unexpanded), "a.c", {.keywords = &keywords})->commit();
     EXPECT_EQ(read_file("a.c"), "$Revision$\n");
 }
 
@@ -172,10 +174,10 @@ TEST_F(text_output, ctrl_z_ends_a_copy_only_when_the_setting_says_so)
 {
     arc_context& archive = archive_with("abc\x1Axyz");
     VeskRedirectOutput("out", VESK_REDIRECT_OUTPUT);
-    regen_to_workfile(archive, node(archive, "1.1"), std::nullopt, {});
+    regen_to_output(archive, node(archive, "1.1"), nullptr);
     EXPECT_EQ(read_file("out"), "abc\x1Axyz");
     settings.ctrlz = 1;
-    regen_to_workfile(archive, node(archive, "1.2"), "a.c", {});
+    regen_to_workfile(archive, node(archive, "1.2"), "a.c", {})->commit();
     EXPECT_EQ(read_file("a.c"), "abc\x1A");
 }
 
@@ -184,10 +186,12 @@ TEST_F(text_output, a_workfile_outlives_every_failure_to_replace_it)
     write_file("a.c", "mine");
     arc_context& archive = archive_with("new");
     const auto get = [&](const char* number, const char* path) {
-        return attempt([&] { regen_to_workfile(archive, node(archive, number), path, {}); });
+        return attempt(
+            [&] { regen_to_workfile(archive, node(archive, number), path, {})->commit(); });
     };
     for (const char* number : {"1.1", "1.2"}) {
-        const platform::testing::intercepted_files full(platform::testing::failing("write", ENOSPC));
+        const platform::testing::intercepted_files full(
+            platform::testing::failing("write", ENOSPC));
         EXPECT_EQ(get(number, "a.c"), VESK_E_WRITE_FAILED);
     }
     EXPECT_EQ(get("1.2", "missing/a.c"), VESK_E_NOT_DIR);

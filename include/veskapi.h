@@ -251,9 +251,9 @@ enum {
 
 /* The kinds of question. With no callback to ask, every answer is no. */
 enum {
-    VESK_ASK_DELETE_REVISION = 1,
-    VESK_ASK_DELETE_REVISIONS = 2,
-    VESK_ASK_DELETE_ANYWAY = 3,
+    VESK_ASK_DELETE_BRANCH = 1,
+    VESK_ASK_DELETE_REVISION = 2,
+    VESK_ASK_DELETE_RANGE = 3,
     VESK_ASK_OVERWRITE_MERGE_OUTPUT = 4,
     VESK_ASK_OVERWRITE_ARCHIVE = 5,
     VESK_ASK_LOCK_MAKES_BRANCH = 6,
@@ -746,6 +746,19 @@ enum {
 int16_t VeskCreateArchive(const char* archive, const char* workfile, const char* description,
                           const char* access_list, const char* owner, VESK_FLAGS options)
     VESK_SYMBOL("VESKCREATEARCHIVE");
+
+/* ---- Deleting revisions ---------------------------------------------------------------------- */
+
+/*
+ * Deletes a revision, a branch or a range "first*last" of one line, and their labels; after a final
+ * "+", also the branches that grow from them. A null range is DEFAULTVERSION, or the newest
+ * revision. `archive` may hold wildcards, the handle must be VESK_NO_HANDLE, and there are no
+ * options. VESK_CB_QUESTION, when it is registered, confirms each deletion. Nothing is deleted when
+ * a revision is locked (VESK_E_LOCKED_REVISION), has a branch that would stay
+ * (VESK_E_BRANCH_REVISION) or is held by a promotion group (VESK_E_GROUP_EXISTS).
+ */
+int16_t VeskDeleteRevision(ARCHIVEHANDLE handle, const char* archive, const char* range,
+                           VESK_FLAGS options) VESK_SYMBOL("VESKDELETEREVISION");
 
 /* ---- Locks, labels and other changes --------------------------------------------------------- */
 
@@ -1349,6 +1362,24 @@ int16_t db_read(int16_t file, void* record, const char* key, int16_t key_length)
     VESK_SYMBOL("_db_read");
 
 /* ---- Front ends: changing archives ----------------------------------------------------------- */
+
+typedef struct delete_req {
+    const char* name;        /* of the archive or of its workfile */
+    const char* second_name; /* null, or the workfile when `name` is the archive or its directory */
+    const char* range;       /* null for DEFAULTVERSION, or without that the newest revision */
+    int16_t range_kind;      /* VESK_MARK_VERSION when its names are labels, else 0 */
+} delete_req;
+
+/* VeskDeleteRevision for one archive. The host is asked to confirm unless `affirmative` is set. */
+int16_t vcs_delete(delete_req request) VESK_SYMBOL("_vcs_delete");
+
+/*
+ * Compresses or expands the stored texts of an archive: its deltas, and its work images, which are
+ * the texts that it holds whole. The archive's attributes stay as they are. NOARCHIVEWORK is off
+ * afterwards.
+ */
+int16_t logfile_compress(const char* name, int16_t expand, int16_t leave_work_images,
+                         int16_t leave_deltas) VESK_SYMBOL("_logfile_compress");
 
 /* ---- Front ends: comparing ------------------------------------------------------------------- */
 

@@ -1,0 +1,192 @@
+#include "platform/testing/file_faults.h"
+#include "tests/engine/access/access_fixture.h"
+
+#include <cerrno>
+
+namespace vesk::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::IsEmpty;
+using names = std::vector<std::string>;
+
+names split_list(const char* list)
+{
+    names texts;
+    for (; *list; list += texts.back().size() + 1)
+        texts.emplace_back(list);
+    return texts;
+}
+
+class access_editing : public access_test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(compile("PRIVILEGE Reader: Get: Release\n"
+                          "USER ann/own (SuperUser)\nUSER bob/his (Reader, ViewAccessDB)\nUSER cyd\n"
+                          "GROUP inner (Get): bob\nGROUP outer (GetTip): inner, cyd\n"),
+                  VESK_OK);
+        db = open_database();
+    }
+
+    // What has been changed must load again.
+    void reopen(const std::string& user = "ann")
+    {
+        close_database(db);
+        reconfigure("VCSID=" + user);
+        db = open_database();
+    }
+
+    template <class Operation, class... Subject>
+    names listed(Operation operation, Subject... subject) const
+    {
+        char buffer[2048];
+        EXPECT_EQ(operation(db, subject..., buffer, sizeof buffer), VESK_OK);
+        return split_list(buffer);
+    }
+
+    std::string password_of(const char* user) const
+    {
+        char password[32] = "?";
+        EXPECT_EQ(VeskAccessQueryUser(db, user, password, sizeof password, nullptr, 0, nullptr, 0),
+                  VESK_OK);
+        return password;
+    }
+
+    int16_t db = -1;
+};
+
+TEST_F(access_editing, lists_what_was_compiled)
+{
+    EXPECT_THAT(listed(VeskAccessEnumerateUsers), UnorderedElementsAre("ann", "bob", "cyd"));
+    EXPECT_THAT(listed(VeskAccessEnumerateGroups), UnorderedElementsAre("inner", "outer"));
+    EXPECT_EQ(listed(VeskAccessEnumerateUserGroups, "bob"), names{"inner"});
+    EXPECT_EQ(listed(VeskAccessEnumerateGroupUsers, "outer"), names{"cyd"});
+    EXPECT_EQ(listed(VeskAccessEnumerateGroupGroups, "outer"), names{"inner"});
+    EXPECT_EQ(listed(VeskAccessQueryGroup, "outer"), names{"GETTIP"});
+    EXPECT_THAT(listed(VeskAccessQueryPrivilege, "Reader"),
+                UnorderedElementsAre("GETTIP", "GETNONTIP"));
+    EXPECT_EQ(listed(VeskAccessEnumeratePrivilege, "Reader"), names{"Release"});
+    EXPECT_EQ(VeskAccessIsGroupGroup(db, "inner"), 1);
+    EXPECT_EQ(VeskAccessIsGroupGroup(db, "outer"), 0);
+
+    char buffer[2048];
+    ASSERT_EQ(VeskAccessEnumeratePrivileges(db, buffer, sizeof buffer, VESK_PRIVILEGES_NAMED), 0);
+    EXPECT_EQ(split_list(buffer), names{"Reader"});
+    ASSERT_EQ(VeskAccessEnumeratePrivileges(db, buffer, sizeof buffer, 0), VESK_OK);
+    EXPECT_THAT(split_list(buffer), Contains("LOCKTIP"));
+    EXPECT_EQ(VeskAccessEnumerateUsers(db, buffer, 12), VESK_E_BUFFER_OVERFLOW);
+}
+
+TEST_F(access_editing, renaming_and_deleting_carry_through_to_memberships)
+{
+    ASSERT_EQ(VeskAccessRenameUser(db, "bob", "rob"), VESK_OK);
+    ASSERT_EQ(VeskAccessRenameGroup(db, "inner", "core"), VESK_OK);
+    ASSERT_EQ(VeskAccessDeleteUser(db, "cyd"), VESK_OK);
+    reopen();
+    EXPECT_EQ(listed(VeskAccessEnumerateGroupUsers, "core"), names{"rob"});
+    EXPECT_EQ(listed(VeskAccessEnumerateGroupGroups, "outer"), names{"core"});
+    EXPECT_THAT(listed(VeskAccessEnumerateGroupUsers, "outer"), IsEmpty());
+    EXPECT_EQ(VeskLogin("rob", "his", nullptr), VESK_OK);
+
+    ASSERT_EQ(VeskAccessDeleteGroup(db, "core"), VESK_OK);
+    reopen();
+    EXPECT_THAT(listed(VeskAccessEnumerateGroupGroups, "outer"), IsEmpty());
+}
+
+TEST_F(access_editing, a_member_group_may_be_defined_after_the_group_that_holds_it)
+{
+    ASSERT_EQ(VeskAccessDefineGroup(db, "late", nullptr, "ann\0", nullptr, 0), VESK_OK);
+    ASSERT_EQ(VeskAccessDefineGroup(db, "later", nullptr, "ann\0", nullptr, 0), VESK_OK);
+    ASSERT_EQ(VeskAccessAddGroupGroup(db, "inner", "late"), VESK_OK);
+    ASSERT_EQ(VeskAccessRenameGroupGroup(db, "inner", "late", "later"), VESK_OK);
+    ASSERT_EQ(VeskAccessAddGroupUser(db, "later", "bob"), VESK_OK);
+    ASSERT_EQ(VeskAccessRenameGroupUser(db, "later", "bob", "cyd"), VESK_OK);
+    ASSERT_EQ(VeskAccessDeleteGroupUser(db, "later", "ann"), VESK_OK);
+    ASSERT_EQ(VeskAccessDeleteGroupGroup(db, "outer", "inner"), VESK_OK);
+    reopen();
+    EXPECT_EQ(listed(VeskAccessEnumerateGroupGroups, "inner"), names{"later"});
+    EXPECT_EQ(listed(VeskAccessEnumerateGroupUsers, "later"), names{"cyd"});
+    EXPECT_THAT(listed(VeskAccessEnumerateGroupGroups, "outer"), IsEmpty());
+}
+
+TEST_F(access_editing, named_privileges_can_be_defined_changed_and_removed)
+{
+    ASSERT_EQ(VeskAccessDefinePrivilege(db, "Writer", "Put\0Lock\0", nullptr, 0), VESK_OK);
+    ASSERT_EQ(VeskAccessRenamePrivilege(db, "Writer", "Author"), VESK_OK);
+    ASSERT_EQ(VeskAccessDefineUser(db, "cyd", nullptr, "Author\0", nullptr, VESK_DEFINE_MODIFY), 0);
+    reopen();
+    EXPECT_TRUE(holds("cyd", "PutTrunk"));
+    EXPECT_FALSE(holds("cyd", "GetTip"));
+
+    ASSERT_EQ(VeskAccessDeletePrivilege(db, "Author"), VESK_OK);
+    reopen();
+    EXPECT_FALSE(holds("cyd", "PutTrunk"));
+}
+
+TEST_F(access_editing, a_refused_change_changes_nothing)
+{
+    const std::string before = read_file(database);
+    EXPECT_EQ(VeskAccessAddGroupGroup(db, "inner", "outer"), VESK_E_INVALID_PARAMETER);
+    EXPECT_EQ(VeskAccessRenameGroupUser(db, "inner", "bob", "nobody"), VESK_E_UNKNOWN_USER);
+    EXPECT_EQ(VeskAccessDefineGroup(db, "inner", nullptr, "cyd\0", "none\0", VESK_DEFINE_MODIFY),
+              VESK_E_UNKNOWN_GROUP);
+    EXPECT_EQ(VeskAccessDefineGroup(db, "INNER", nullptr, nullptr, nullptr, 0),
+              VESK_E_ACCESS_GROUP_EXISTS);
+    EXPECT_EQ(VeskAccessDefineUser(db, "bob", nullptr, nullptr, nullptr, 0), VESK_E_USER_EXISTS);
+    EXPECT_EQ(VeskAccessDefineUser(db, "dee", nullptr, "Fly\0", nullptr, 0),
+              VESK_E_UNKNOWN_PRIVILEGE);
+    EXPECT_EQ(VeskAccessDefineUser(db, "dee", nullptr, nullptr, "someday", 0), VESK_E_BAD_DATE);
+    EXPECT_EQ(VeskAccessRenameUser(db, "bob", "cyd"), VESK_E_USER_EXISTS);
+    EXPECT_EQ(VeskAccessDefinePrivilege(db, "Reader", nullptr, nullptr, 0),
+              VESK_E_PRIVILEGE_EXISTS);
+    EXPECT_EQ(VeskAccessDeleteUser(open_database(VESK_DB_READ), "bob"), VESK_E_BAD_DATABASE_HANDLE);
+
+    EXPECT_EQ(listed(VeskAccessEnumerateGroupUsers, "inner"), names{"bob"});
+    close_database(db);
+    EXPECT_EQ(read_file(database), before);
+}
+
+TEST_F(access_editing, passwords_are_for_their_owner_and_the_superuser)
+{
+    EXPECT_EQ(password_of("bob"), "his");
+    reopen("bob");
+    EXPECT_EQ(password_of("bob"), "his");
+    EXPECT_EQ(password_of("ann"), "");
+    EXPECT_EQ(VeskAccessDefineUser(db, "ann", "mine", nullptr, nullptr, VESK_DEFINE_MODIFY),
+              VESK_E_ACCESS_VIOLATION);
+    EXPECT_EQ(VeskAccessDefineUser(db, "bob", "new", nullptr, nullptr, VESK_DEFINE_MODIFY), VESK_OK);
+    reopen("zed");
+    EXPECT_EQ(VeskAccessDeleteUser(db, "ann"), VESK_E_ACCESS_VIOLATION);
+    EXPECT_EQ(VeskLogin("bob", "new", nullptr), VESK_OK);
+}
+
+TEST_F(access_editing, a_new_database_replaces_the_old_one_only_at_a_close_that_succeeds)
+{
+    const std::string before = read_file(database);
+    const int16_t fresh = open_database(VESK_DB_CREATE);
+    ASSERT_EQ(VeskAccessDefineUser(fresh, "zed", nullptr, nullptr, nullptr, 0), VESK_OK);
+    {
+        const platform::testing::intercepted_files full(platform::testing::failing("write", ENOSPC));
+        EXPECT_NE(VeskAccessCloseDB(fresh), VESK_OK);
+    }
+    EXPECT_EQ(read_file(database), before);
+
+    close_database(fresh);
+    EXPECT_TRUE(holds("zed", "GetTip"));
+    EXPECT_FALSE(holds("cyd", "GetTip"));
+    EXPECT_THAT(list_files(), UnorderedElementsAre("site.db", "site.txt", "vcs.cfg"));
+}
+
+TEST_F(access_editing, there_are_five_handles)
+{
+    for (int more = 0; more < 4; ++more)
+        open_database(VESK_DB_READ);
+    int16_t sixth = 0;
+    EXPECT_EQ(VeskAccessOpenDB(database, VESK_DB_READ, &sixth), VESK_E_NO_HANDLES);
+    EXPECT_EQ(VeskAccessCloseDB(db), VESK_OK);
+    EXPECT_EQ(VeskAccessCloseDB(db), VESK_E_INVALID_PARAMETER);
+}
+
+} // namespace
+} // namespace vesk::test

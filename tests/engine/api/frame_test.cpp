@@ -1,0 +1,183 @@
+// What every operation has in common: the start-up, the streams, the trace and the way it ends.
+#include "tests/support/engine.h"
+
+namespace vesk::test {
+namespace {
+
+using ::testing::ContainsRegex;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+using frame = engine_test;
+
+TEST_F(frame, the_first_call_starts_the_engine_under_the_hosts_name)
+{
+    EXPECT_EQ(VeskInit("editor"), VESK_OK);
+    EXPECT_EQ(VeskInit("other"), VESK_E_DLL_INUSE);
+    EXPECT_STREQ(uid, "ann");
+
+    output();
+    EXPECT_NE(check_out("missing.txt"), VESK_OK);
+    EXPECT_THAT(output(), StartsWith("editor: "));
+}
+
+TEST_F(frame, a_start_that_failed_is_tried_again)
+{
+    std::filesystem::create_directory("home");
+    set_environment("VESK_HOME", path_of("home").c_str());
+    EXPECT_NE(VeskQueryConfiguration("", nullptr, 0, 0), VESK_OK);
+
+    std::filesystem::copy(built("lib/vesk/veskcfg.dll"), "home");
+    EXPECT_EQ(VeskQueryConfiguration("", nullptr, 0, 0), VESK_OK);
+}
+
+TEST_F(frame, texts_are_copied_whole_or_not_at_all)
+{
+    char buffer[64] = "untouched";
+    EXPECT_EQ(IDENT(buffer, 2), 1);
+    EXPECT_EQ(VeskGetErrorMessage(VESK_E_NO_MEMORY, buffer, 16), VESK_E_BUFFER_OVERFLOW);
+    EXPECT_STREQ(buffer, "untouched");
+
+    EXPECT_EQ(VeskGetErrorMessage(VESK_E_NO_MEMORY, buffer, 17), VESK_OK);
+    EXPECT_STREQ(buffer, "VESK_E_NO_MEMORY");
+    EXPECT_EQ(VeskGetErrorMessage(VESK_E_WRITE_FAILED, buffer, 64), VESK_E_INVALID_PARAMETER);
+    EXPECT_STREQ(buffer, "Undefined");
+    EXPECT_EQ(IDENT(buffer, sizeof buffer), 0);
+    EXPECT_THAT(buffer, HasSubstr("5.2"));
+}
+
+TEST_F(frame, the_two_streams_go_where_they_are_sent)
+{
+    ASSERT_EQ(VeskRedirectOutput("out", VESK_REDIRECT_OUTPUT), VESK_OK);
+    errmsg("lost");
+    ASSERT_EQ(VeskRedirectOutput("err", VESK_REDIRECT_ERROR), VESK_OK);
+    Report(VESK_TO_OUTPUT, "%s %5.2d|%-3s|%lx", "a", 7, "b", 255L);
+    quiet = 1;
+    Report(VESK_TO_ERROR, "silent");
+    errmsg("loud");
+    EXPECT_EQ(read_file("out"), "a    07|b  |ff");
+    EXPECT_EQ(read_file("err"), "loud");
+
+    quiet = 0;
+    ASSERT_EQ(VeskRedirectOutput("+eboth", VESK_REDIRECT_OUTPUT), VESK_OK);
+    Report(VESK_TO_OUTPUT, "one ");
+    errmsg("two");
+    EXPECT_EQ(read_file("both"), "one two");
+
+    EXPECT_EQ(VeskRedirectOutput("+xfile", VESK_REDIRECT_OUTPUT), VESK_E_BAD_REDIRECT);
+    EXPECT_EQ(VeskRedirectOutput("no/folder", VESK_REDIRECT_OUTPUT), VESK_E_ACCESS_DENIED);
+}
+
+TEST_F(frame, the_trace_lists_each_call_with_its_arguments)
+{
+    EXPECT_EQ(VeskDiagnosticEnable(nullptr, VESK_TRACE_CLOSE, 0), VESK_E_DIAG_FILE);
+    ASSERT_EQ(VeskDiagnosticEnable("trace", VESK_TRACE_WRITE, VESK_TRACE_CALLS), VESK_OK);
+    EXPECT_EQ(VeskDiagnosticEnable("other", VESK_TRACE_WRITE, 0), VESK_E_DIAG_FILE);
+    VeskRegisterEvent(VESK_EVENT_PRE_GET, 1, "true");
+    ASSERT_EQ(VeskDiagnosticEnable(nullptr, VESK_TRACE_CLOSE, 0), VESK_OK);
+    VeskUnRegisterEvent(VESK_EVENT_PRE_GET);
+
+    EXPECT_THAT(read_file("trace"),
+                ContainsRegex("VeskRegisterEvent, [^\n]+\n 1: 4\n 2: 1\n 3: \"true\"\n"));
+    EXPECT_THAT(read_file("trace"), Not(HasSubstr("VeskUnRegisterEvent")));
+}
+
+TEST_F(frame, a_question_is_answered_by_the_host_or_not_at_all)
+{
+    add_revision("a.txt", "one\n");
+    write_file("a.txt", "mine\n");
+    EXPECT_EQ(check_out("a.txt"), VESK_E_OVERWRITE);
+    answer_questions(VESK_REPLY_CANCEL);
+    EXPECT_EQ(check_out("a.txt"), VESK_E_USER_ABORTED);
+
+    answer_questions(VESK_REPLY_YES);
+    ASSERT_EQ(VeskSetGlobalParameter(VESK_PROMPTING_OFF), VESK_OK);
+    EXPECT_EQ(check_out("a.txt"), VESK_E_PROMPT);
+    EXPECT_EQ(get_user_line(nullptr, 0), VESK_E_PROMPT);
+    EXPECT_EQ(read_file("a.txt"), "mine\n");
+
+    affirmative = 1;
+    EXPECT_EQ(check_out("a.txt"), VESK_OK);
+    EXPECT_EQ(read_file("a.txt"), "one\n");
+}
+
+TEST_F(frame, a_callback_can_end_the_operation_in_four_ways)
+{
+    constexpr int out_of_memory = 0x200E;
+    const std::pair<int16_t (*)(), int> ways[] = {
+        {[]() -> int16_t { return 1; }, VESK_E_USER_ABORTED},
+        {[]() -> int16_t { return vcs_abort(VESK_E_BAD_DATE, ""), 0; }, VESK_E_BAD_DATE},
+        {[]() -> int16_t { return rpt_gen_err(0, out_of_memory), 0; }, VESK_E_NO_MEMORY},
+        {[]() -> int16_t { return cc_handler(), 0; }, VESK_E_PROCESS_ABORTED},
+    };
+    for (const auto& [callback, code] : ways) {
+        ASSERT_EQ(VeskRegisterCallback(VESK_CB_YIELD, VESK_PROCEDURE(callback)), VESK_OK);
+        EXPECT_EQ(put("a.txt", "one\n"), code);
+        EXPECT_EQ(list_files(), std::vector<std::string>{"a.txt"});
+    }
+    EXPECT_EQ(VeskRegisterCallback(VESK_CB_YIELD, nullptr), VESK_OK);
+    EXPECT_EQ(VeskRegisterCallback(7, nullptr), VESK_E_INVALID_PARAMETER);
+    EXPECT_EQ(put("a.txt", "one\n"), VESK_OK);
+}
+
+TEST_F(frame, a_failure_inside_a_callback_ends_only_the_inner_operation)
+{
+    static int inner = VESK_OK;
+    listen_to_changes([](const heard_change&) {
+        inner = VeskMakeDB("site.db", "missing.txt", nullptr);
+        return 0;
+    });
+    EXPECT_EQ(put("a.txt", "one\n"), VESK_OK);
+    EXPECT_EQ(inner, VESK_E_FILE_NOT_FOUND);
+    EXPECT_EQ(get("a.txt"), "one\n");
+}
+
+TEST_F(frame, a_catalog_replaces_the_built_in_texts)
+{
+    // One set, with the one message 977.
+    write_file("own.cat", hex("32 32 89 34 01000000 0100 0000") + std::string(72, '\0') +
+                              hex("01000000 0100 5E000000  D1030000 68000000 0500") + "nein.");
+    ASSERT_EQ(vcs_init("front"), 1);
+    vcs_setlocale();
+    EXPECT_EQ(vcs_catopen("./missing.cat", VESK_CATALOG_ON_DEMAND), nullptr);
+    ASSERT_NE(vcs_catopen("./own.cat", VESK_CATALOG_ON_DEMAND), nullptr);
+    EXPECT_STREQ(vcs_catgets(1, 977, "built in"), "nein.");
+    EXPECT_STREQ(vcs_catgets(1, 978, "built in"), "built in");
+    vcs_catclose();
+    EXPECT_STREQ(vcs_catgets(1, 977, "built in"), "built in");
+}
+
+TEST_F(frame, benchmark_options_are_taken_out_and_ask_for_a_report)
+{
+    output();
+    BenchReport();
+    EXPECT_THAT(output(), IsEmpty());
+
+    std::string words[] = {"front", "-xbmio:title", "file", "-xmemlimit=64"};
+    char* vector[] = {words[0].data(), words[1].data(), words[2].data(), words[3].data(), nullptr};
+    int16_t count = 4;
+    EXPECT_EQ(BenchInit(&count, vector), 1);
+    ASSERT_EQ(count, 2);
+    EXPECT_STREQ(vector[1], "file");
+    EXPECT_EQ(bnchinit(count, vector), 0);
+
+    add_revision("a.txt", "one\n");
+    output();
+    bench_rpt();
+    EXPECT_THAT(output(), ContainsRegex("^[|][*][*] title .*VIO perm out: [1-9].*limit: 64K\n$"));
+}
+
+TEST_F(frame, the_entry_points_without_work_leave_no_trace)
+{
+    output();
+    openDiagFile(nullptr);
+    tmReport(nullptr);
+    VHOOKNOTIFYPROC(1, 2);
+    EXPECT_EQ(VeskEnvAliases(nullptr), VESK_OK);
+    EXPECT_THAT(output(), IsEmpty());
+}
+
+} // namespace
+} // namespace vesk::test

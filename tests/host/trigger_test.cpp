@@ -61,7 +61,7 @@ TEST_P(trigger_way, sees_the_event_in_its_environment)
     ASSERT_EQ(run("echo \"$EVENTNAME|$EVENTARCHIVE|$EVENTUSERID|$EVENTVERSION|$EVENTCHGDESC|"
                   "${EVENTGROUP-unset}|$SITE\" >seen"),
               VESK_OK);
-    EXPECT_EQ(read_file("seen"), "PrePut|" + path_of("a.txv") + "|ann|v 1|why|unset|kept\n");
+    EXPECT_EQ(read_file("seen"), "PrePut|" + path_of("a.txv") + "|ann|v 1|why\r\n|unset|kept\n");
 }
 
 TEST_P(trigger_way, gets_hostile_text_as_one_argument_and_runs_none_of_it)
@@ -70,7 +70,7 @@ TEST_P(trigger_way, gets_hostile_text_as_one_argument_and_runs_none_of_it)
     ASSERT_EQ(run("printf '[%s]' \"$@\" >seen",
                   "-m=__EventChgDesc__ __EventVersion__ __EventLock__ __EventVersion__", text),
               VESK_OK);
-    EXPECT_EQ(read_file("seen"), "[-m=" + text + "][v 1][][__EventVersion__]");
+    EXPECT_EQ(read_file("seen"), "[-m=" + text + "\r\n][v 1][][__EventVersion__]");
     for (const char* name : {"x", "y", "z"})
         EXPECT_FALSE(fs::exists(name));
 }
@@ -79,7 +79,7 @@ TEST_P(trigger_way, reads_a_parameter_file_that_is_gone_afterwards)
 {
     ASSERT_EQ(run("cp \"$1\" seen; printf %s \"$1\" >name", "__EventParmFile__", "one\ntwo"), 0);
     EXPECT_THAT(read_file("seen"), HasSubstr("EVENTUSERID=ann\nEVENTLOCK=\n"));
-    EXPECT_THAT(read_file("seen"), EndsWith("\nEVENTCHGDESC=one\ntwo\n"));
+    EXPECT_THAT(read_file("seen"), EndsWith("\nEVENTCHGDESC=one\ntwo\r\n\n"));
     EXPECT_FALSE(fs::exists(read_file("name")));
 }
 

@@ -51,7 +51,8 @@ TEST_F(access_language, the_file_is_whole_scrambled_records)
 
     for (std::size_t start = 0; start < bytes.size(); start += VESK_DB_RECORD_SIZE) {
         const auto word_at = [&](std::size_t offset) {
-            return std::uint8_t(bytes[start + offset]) | std::uint8_t(bytes[start + offset + 1]) << 8;
+            return std::uint8_t(bytes[start + offset]) | std::uint8_t(bytes[start + offset + 1])
+                                                             << 8;
         };
         std::uint16_t sum = 0;
         for (std::size_t offset = 0; offset < 32; offset += 2)
@@ -91,7 +92,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(compile("USER ann\nGROUP early: ann\nUSER bob/hunter2\n"
-                          "USER eve/pass -d 1/1/1990*1/1/1991\n"),
+                          "USER eve/pass (Get) -d 1/1/1990*1/1/1991\n"),
                   VESK_OK);
         reconfigure("LOGIN=VLOGIN,VCSID\n");
     }
@@ -136,9 +137,9 @@ TEST_F(login, needs_a_database)
 
 TEST_F(login, leaves_no_password_in_the_trace)
 {
-    ASSERT_EQ(VeskDiagnosticEnable("trace.txt", VESK_TRACE_WRITE,
-                                   VESK_TRACE_CALLS | VESK_TRACE_ACCESS),
-              VESK_OK);
+    ASSERT_EQ(
+        VeskDiagnosticEnable("trace.txt", VESK_TRACE_WRITE, VESK_TRACE_CALLS | VESK_TRACE_ACCESS),
+        VESK_OK);
     ASSERT_EQ(VeskLogin("bob", "hunter2", nullptr), VESK_OK);
     const int16_t handle = open_database();
     ASSERT_EQ(VeskAccessDefineUser(handle, "cyd", "hunter3", nullptr, nullptr, 0), VESK_OK);

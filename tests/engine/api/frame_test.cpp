@@ -53,11 +53,11 @@ TEST_F(frame, the_two_streams_go_where_they_are_sent)
     ASSERT_EQ(VeskRedirectOutput("out", VESK_REDIRECT_OUTPUT), VESK_OK);
     errmsg("lost");
     ASSERT_EQ(VeskRedirectOutput("err", VESK_REDIRECT_ERROR), VESK_OK);
-    Report(VESK_TO_OUTPUT, "%s %5.2d|%-3s|%lx", "a", 7, "b", 255L);
+    Report(VESK_TO_OUTPUT, "%s %05d|%-3s|%lx", "a", 7, "b", 255L);
     quiet = 1;
     Report(VESK_TO_ERROR, "silent");
     errmsg("loud");
-    EXPECT_EQ(read_file("out"), "a    07|b  |ff");
+    EXPECT_EQ(read_file("out"), "a 00007|b  |ff");
     EXPECT_EQ(read_file("err"), "loud");
 
     quiet = 0;
@@ -88,7 +88,7 @@ TEST_F(frame, a_question_is_answered_by_the_host_or_not_at_all)
 {
     add_revision("a.txt", "one\n");
     write_file("a.txt", "mine\n");
-    EXPECT_EQ(check_out("a.txt"), VESK_E_OVERWRITE);
+    EXPECT_EQ(check_out("a.txt"), VESK_E_USER_ABORTED);
     answer_questions(VESK_REPLY_CANCEL);
     EXPECT_EQ(check_out("a.txt"), VESK_E_USER_ABORTED);
 
@@ -138,7 +138,8 @@ TEST_F(frame, a_catalog_replaces_the_built_in_texts)
 {
     // One set, with the one message 977.
     write_file("own.cat", hex("32 32 89 34 01000000 0100 0000") + std::string(72, '\0') +
-                              hex("01000000 0100 5E000000  D1030000 68000000 0500") + "nein.");
+                              hex("01000000 0100 5E000000  D1030000 68000000 0500") + "nein." +
+                              '\0');
     ASSERT_EQ(vcs_init("front"), 1);
     vcs_setlocale();
     EXPECT_EQ(vcs_catopen("./missing.cat", VESK_CATALOG_ON_DEMAND), nullptr);

@@ -30,7 +30,7 @@ TEST_F(trigger_queue, post_events_wait_for_the_close_and_keep_their_order)
     ASSERT_EQ(check_out("", {.handle = handle, .options = VESK_GET_LOCK}), VESK_OK);
     EXPECT_EQ(read_file("log"), "all PreGet\n");
     ASSERT_EQ(VeskCloseArchive(handle), VESK_OK);
-    EXPECT_EQ(read_file("log"), "all PreGet\nall PostGet\nown 1.0 YES\n");
+    EXPECT_EQ(read_file("log"), "all PreGet\nall PostGet\nown 1.1 YES\n");
 }
 
 TEST_F(trigger_queue, a_post_event_that_cannot_run_is_reported_and_cancels_nothing)

@@ -275,7 +275,7 @@ TEST_F(project_semaphores, a_failure_goes_to_the_callback_or_else_into_the_answe
 
 TEST_F(project_semaphores, need_the_privilege)
 {
-    write_file("users", "USER ann (NOLOCKPROJECT)\n");
+    write_file("users", "USER ann (UNLIMITED, NOLOCKPROJECT)\n");
     ASSERT_EQ(VeskMakeDB("access.db", "users", nullptr), 0);
     set_access_db(path_of("access.db"));
     capture_output();

@@ -770,10 +770,11 @@ int16_t VeskDeleteRevision(ARCHIVEHANDLE handle, const char* archive, const char
 
 /*
  * The four comparisons take two texts, each a file or a revision. A text comes from an archive when
- * the file is an archive, or a workfile that is given a revision; "-" is the newest one. With a
- * revision, one file name serves for both texts, and a directory stands for the file of the other
- * text's name in it. A handle must be open for update: its archive is the first file, and the
- * second if that is null. A record length of 0 and a null column mask are those of the archive.
+ * the file is an archive, whose newest revision is the default, or a workfile that is given a
+ * revision other than "-". With a revision, one file name serves for both texts; a directory stands
+ * for the file in it that has the other text's name. A handle must be open for update: its archive
+ * is the first file, and the second if that is null. A record length of 0 and a null column mask
+ * are those of the archive.
  *
  * Without an output file the text goes to the engine's standard output; for equal texts there is
  * none. The answers include VESK_E_EXPECTING_FILENAME, VESK_E_FILE_NOT_FOUND,
@@ -1386,7 +1387,7 @@ int16_t logfile_compress(const char* name, int16_t expand, int16_t leave_work_im
 /* One text of a comparison. */
 typedef struct dif_operand {
     const char* name;
-    const char* revision;  /* null for none; the empty text is the newest */
+    const char* revision;  /* null or empty for none */
     int16_t revision_kind; /* 0 any, 1 a version label, 2 a promotion group, 3 a number */
 } dif_operand;
 

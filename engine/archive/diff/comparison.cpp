@@ -2,20 +2,10 @@
 
 #include "engine/archive/diff/passes.h"
 #include "engine/archive/text/sequence_columns.h"
-#include "engine/framework/config/settings.h"
 #include "engine/framework/errors.h"
 
 namespace vesk {
 namespace {
-
-text_range up_to_ctrl_z(const text_range& text)
-{
-    range_reader reader(text, work_label);
-    for (std::string_view piece; !(piece = reader.ahead()).empty(); reader.skip(piece.size()))
-        if (const std::size_t found = piece.find(ctrl_z); found != npos)
-            return {text.file, text.start, reader.position() + static_cast<file_offset>(found) + 1};
-    return text;
-}
 
 text_range append_masked(const text_range& text, const comparison_rules& rules, xio_handle copies)
 {
@@ -31,8 +21,7 @@ text_range as_compared(text_range text, const comparison_rules& rules, const blo
 {
     if (text.length > max_length)
         fail(gen_err::too_long, "text");
-    if (settings.ctrlz)
-        text = up_to_ctrl_z(text);
+    text = visible_part(text);
     return rules.column_mask.empty() ? text : append_masked(text, rules, copies.get());
 }
 

@@ -14,6 +14,19 @@ constexpr file_offset buffer_size = 64 * 1024;
 
 } // namespace
 
+delta_step read_delta_step(log_cursor& script)
+{
+    using namespace delta_command;
+    delta_step step{script.at_end() ? '\0' : static_cast<char>(log_read_byte(script))};
+    if (step.command == seek || step.command == copy || step.command == insert) {
+        step.bytes = log_read_size(script);
+        step.lines = log_read_size(script);
+    }
+    if (step.command == insert)
+        step.inserted = log_skip(script, step.bytes).range();
+    return step;
+}
+
 delta_reader::delta_reader(const log_cursor& script, file_offset reference_length)
     : script_(script), reference_length_(reference_length)
 {}
@@ -22,44 +35,36 @@ std::optional<text_piece> delta_reader::next()
 {
     for (;;) {
         const file_offset at = script_.position;
-        const std::uint8_t command = script_.at_end() ? 0 : log_read_byte(script_);
-        switch (command) {
+        const delta_step step = read_delta_step(script_);
+        switch (step.command) {
         case delta_command::end:
             if (!script_.at_end())
                 log_corrupted(script_.file);
             return std::nullopt;
         case delta_command::seek:
-            reference_position_ = read_operands();
+            reference_position_ = step.bytes;
             break;
         case delta_command::copy:
         case delta_command::insert:
-            if (const file_offset length = read_operands())
-                return read_piece(static_cast<char>(command), length);
+            if (step.bytes > 0)
+                return piece_of(step);
             break;
         default:
-            fail(gen_err::unknown_delta_code, command, at, platform::host_path(script_.file.name));
+            fail(gen_err::unknown_delta_code, static_cast<std::uint8_t>(step.command), at, platform::host_path(script_.file.name));
         }
     }
 }
 
-// The second operand, a line number or a count of lines, is only for information.
-file_offset delta_reader::read_operands()
+text_piece delta_reader::piece_of(const delta_step& step)
 {
-    const file_offset bytes = log_read_size(script_);
-    log_read_size(script_);
-    return bytes;
-}
-
-text_piece delta_reader::read_piece(char command, file_offset length)
-{
-    produced_ += length;
+    produced_ += step.bytes;
     if (produced_ > max_length)
         log_corrupted(script_.file);
-    if (command == delta_command::insert)
-        return log_skip(script_, length).range();
-    if (reference_position_ + length > reference_length_)
+    if (step.command == delta_command::insert)
+        return step.inserted;
+    if (reference_position_ + step.bytes > reference_length_)
         log_corrupted(script_.file);
-    return {no_file, reference_position_, length};
+    return {no_file, reference_position_, step.bytes};
 }
 
 piece_writer::piece_writer(const text_range& reference, xio_handle output)

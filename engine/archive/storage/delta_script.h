@@ -12,6 +12,18 @@
 
 namespace vesk {
 
+// One command as it is written.
+struct delta_step {
+    char command = 0;
+    file_offset bytes = 0;
+    file_offset lines = 0;
+    text_range inserted;
+};
+
+// Passes over a command and the text that it inserts. An unknown command, like the 0 that stands for
+// a missing one, has no operands.
+delta_step read_delta_step(log_cursor& script);
+
 // One stretch of the new text: bytes of the script's own file, or, with `no_file`, of the
 // reference.
 using text_piece = text_range;
@@ -25,8 +37,7 @@ public:
     std::optional<text_piece> next();
 
 private:
-    file_offset read_operands();
-    text_piece read_piece(char command, file_offset length);
+    text_piece piece_of(const delta_step& step);
 
     log_cursor script_;
     file_offset reference_length_;

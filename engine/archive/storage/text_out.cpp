@@ -2,6 +2,7 @@
 
 #include "engine/archive/storage/regen.h"
 #include "engine/archive/text/keywords.h"
+#include "engine/archive/text/range_io.h"
 #include "engine/archive/text/sequence_columns.h"
 #include "engine/framework/common_messages.h"
 #include "engine/framework/config/settings.h"
@@ -9,13 +10,10 @@
 #include "engine/framework/files/checked.h"
 #include "engine/framework/streams.h"
 #include "engine/services/files/path.h"
-#include "engine/services/scope.h"
 #include "platform/paths.h"
 
 namespace vesk {
 namespace {
-
-constexpr char ctrl_z = '\x1A';
 
 // A workfile is made anew, with nothing of the old one; only a device has to be written into.
 replacement_options options_for(std::string_view path)
@@ -24,20 +22,6 @@ replacement_options options_for(std::string_view path)
         fail(gen_err::cant_create, work_label, "");
     const auto status = platform::status_of(path);
     return {.keep_mode = status && status->kind >= platform::file_kind::character_device};
-}
-
-// The text up to and including its first Ctrl-Z, when that is to end it.
-text_range visible_part(text_range text)
-{
-    if (!settings.ctrlz)
-        return text;
-    file_offset seen = 0;
-    for_each_chunk(text_range(text), [&](std::string_view chunk) {
-        if (const std::size_t at = chunk.find(ctrl_z); at != npos)
-            text.length = std::min<file_offset>(text.length, seen + at + 1);
-        seen += std::ssize(chunk);
-    });
-    return text;
 }
 
 void write_to_standard_output(const text_range& text)
@@ -104,6 +88,30 @@ void text_destination::commit()
         fail_to_commit(work_label, path_);
 }
 
+kept_file::kept_file(std::string_view descriptive_name)
+    : file_(vcs_create_temp(settings.workDir, msg_temp_label, descriptive_name, 0)),
+      native_to_remove_(xio_take_native_path(file_.get()))
+{}
+
+kept_file::~kept_file()
+{
+    if (!native_to_remove_.empty())
+        platform::discard_native_file(native_to_remove_);
+}
+
+void kept_file::finish(packed_datetime modified)
+{
+    path_ = platform::host_path(xio_name(file_.get()));
+    if (!file_.close() || (modified != 0 && !platform::set_modified(path_, date_to_time(modified))))
+        fail(gen_err::cant_write, msg_temp_label, path_);
+}
+
+std::string kept_file::release() noexcept
+{
+    native_to_remove_.clear();
+    return std::move(path_);
+}
+
 std::unique_ptr<text_destination> regen_to_workfile(const arc_context& archive, rev_node& node,
                                                     std::string_view path,
                                                     const workfile_options& options)
@@ -132,16 +140,10 @@ std::string regen_to_temp(const arc_context& archive, rev_node& node,
                           std::string_view descriptive_name, bool set_time)
 {
     const packed_datetime time = set_time ? rev_load_details(archive, node).workfile_time : 0;
-    block_file file = vcs_create_temp(settings.workDir, msg_temp_label, descriptive_name, 0);
-    const std::string native = xio_take_native_path(file.get());
-    scope_exit unfinished([&] { platform::discard_native_file(native); });
-
-    std::string path = xio_name(file.get());
-    regen_revision(archive, node, file.get());
-    if (!file.close() || (time != 0 && !platform::set_modified(path, date_to_time(time))))
-        fail(gen_err::cant_write, msg_temp_label, platform::host_path(path));
-    unfinished.dismiss();
-    return path;
+    kept_file file(descriptive_name);
+    regen_revision(archive, node, file.file());
+    file.finish(time);
+    return file.release();
 }
 
 } // namespace vesk

@@ -32,6 +32,30 @@ private:
     file_replacement replacement_;
 };
 
+// A new file in the work directory that is to outlast the operation. Until it is released, it goes
+// with its owner.
+class kept_file {
+public:
+    explicit kept_file(std::string_view descriptive_name);
+    kept_file(const kept_file&) = delete;
+    kept_file& operator=(const kept_file&) = delete;
+    ~kept_file();
+
+    xio_handle file() const { return file_.get(); }
+
+    // Closes the file, and gives it that time unless it is 0.
+    void finish(packed_datetime modified = 0);
+
+    // Both answer the finished file's path, as the host opens it.
+    const std::string& path() const { return path_; }
+    std::string release() noexcept;
+
+private:
+    block_file file_;
+    std::string native_to_remove_;
+    std::string path_;
+};
+
 struct workfile_options {
     bool set_time = true; // to the revision's workfile time
     bool read_only = false;

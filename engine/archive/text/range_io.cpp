@@ -1,6 +1,7 @@
 #include "engine/archive/text/range_io.h"
 
 #include "engine/framework/callbacks.h"
+#include "engine/framework/config/settings.h"
 #include "engine/framework/files/checked.h"
 
 #include <algorithm>
@@ -73,6 +74,17 @@ std::string_view line_reader::cut_at_return(std::string_view line, std::string_v
     first_return_ = position() + static_cast<file_offset>(found);
     const bool stands_alone = found + 1 < line.size() && line[found + 1] != '\n';
     return stands_alone ? line.substr(0, found + 1) : line;
+}
+
+text_range visible_part(const text_range& text)
+{
+    if (!settings.ctrlz)
+        return text;
+    range_reader reader(text, "");
+    for (std::string_view piece; !(piece = reader.ahead()).empty(); reader.skip(piece.size()))
+        if (const std::size_t found = piece.find(ctrl_z); found != npos)
+            return {text.file, text.start, reader.position() + static_cast<file_offset>(found) + 1};
+    return text;
 }
 
 std::string_view without_line_end(std::string_view line)

@@ -129,6 +129,9 @@ private:
     file_offset first_return_ = 0; // no carriage return lies between the position and this
 };
 
+// The text up to and including its first Ctrl-Z under CTRLZ, and otherwise all of it.
+text_range visible_part(const text_range& text);
+
 // Without the carriage returns and line feeds at its end.
 std::string_view without_line_end(std::string_view line);
 

@@ -71,7 +71,6 @@ void column_masker::colmask_reset()
 void renumber_text(const text_range& text, xio_handle destination, const renumber_rec& rule,
                    std::uint16_t record_length)
 {
-    const bool has_field = rule.first_column != 0 && rule.last_column >= rule.first_column;
     const std::size_t offset = rule.first_column - 1;
     const std::size_t width = rule.last_column - offset;
 
@@ -80,7 +79,7 @@ void renumber_text(const text_range& text, xio_handle destination, const renumbe
     std::int64_t number = rule.start;
     bool starts_line = true; // the later pieces of a long line hold no sequence columns
     for (std::string_view line; !(line = lines.next()).empty(); number += rule.step) {
-        if (has_field && starts_line && has_blank_field(line, offset, width)) {
+        if (rule.is_set() && starts_line && has_blank_field(line, offset, width)) {
             output.write(line.substr(0, offset));
             output.write(sequence_field(number, width));
             output.write(line.substr(offset + width));

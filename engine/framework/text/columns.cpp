@@ -10,13 +10,9 @@ namespace {
 
 constexpr std::string_view separators = " ,\t";
 constexpr std::string_view numeric_mark = "(numeric)";
+constexpr std::string_view cobol_sequence_columns = "1-6";
 constexpr std::uint32_t last_possible_column = 0x7FFF;
 constexpr std::int32_t default_number = 10;
-
-struct column_range {
-    std::uint16_t first;
-    std::uint16_t last;
-};
 
 bool is_cobol(std::string_view text)
 {
@@ -86,9 +82,16 @@ std::string colmask_parse(std::string_view text)
     }
 }
 
+std::optional<column_range> sequence_columns_parse(std::string_view text)
+{
+    std::string_view rest = is_cobol(text) ? cobol_sequence_columns : text;
+    const auto range = colmask_parse_range(rest);
+    return range && range->first != 0 && skip_white(rest).empty() ? range : std::nullopt;
+}
+
 renumber_rec renumber_parse(std::string_view text)
 {
-    const auto rule = parse_renumbering(is_cobol(text) ? "1-6" : text);
+    const auto rule = parse_renumbering(is_cobol(text) ? cobol_sequence_columns : text);
     if (!rule)
         vcs_abort(VESK_E_CFG_RENUMBER, "%s: error, invalid RENUMBER range \"%s\".\n", prog, text);
     return *rule;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,15 @@ inline constexpr char numeric_field_start = '9';
 
 // The template for a text such as "1-6(numeric), 73-80" or "COBOL". A bad text ends the operation.
 std::string colmask_parse(std::string_view text);
+
+// Counted from 1.
+struct column_range {
+    std::uint16_t first;
+    std::uint16_t last;
+};
+
+// For a text that is one range, or "COBOL"; nothing for any other.
+std::optional<column_range> sequence_columns_parse(std::string_view text);
 
 // All zero for none.
 struct renumber_rec {

@@ -11,7 +11,6 @@ namespace {
 using platform::host_path;
 
 constexpr message msg_unchanged{11, "Workfile \"%s\" unchanged, put aborted.\n"};
-constexpr message msg_ignoring_white{13, " (ignoring whitespace)"};
 constexpr message msg_put_aborted{14, "Put aborted.\n"};
 constexpr message msg_version_defined{17, "Version \"%s\" is already defined, put aborted.\n"};
 constexpr message msg_version_kept{19, "aborted.\n"};

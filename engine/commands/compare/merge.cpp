@@ -6,6 +6,7 @@
 #include "engine/framework/questions.h"
 #include "engine/framework/streams.h"
 #include "engine/services/files/file_system.h"
+#include "engine/services/text/text.h"
 #include "platform/paths.h"
 
 #include <array>
@@ -24,7 +25,8 @@ constexpr message msg_plural{391, "s"};
 constexpr message msg_revision{392, "  Rev "};
 constexpr message msg_cannot_write_output{393, "Error writing merge file.\n"};
 constexpr message msg_overwrite{971, "Output file \"%s\" already exists, overwrite ?"};
-constexpr message msg_overwrite_prompt{380, "Output file \"%s\" already exists, overwrite ? (y/n) "};
+constexpr message msg_overwrite_prompt{380,
+                                       "Output file \"%s\" already exists, overwrite ? (y/n) "};
 
 enum role { base, first, second, role_count };
 
@@ -96,7 +98,8 @@ void require_written(bool written)
 class merge_run {
 public:
     explicit merge_run(merge_request request)
-        : request_(std::move(request)), operands_{&request_.base, &request_.first, &request_.second},
+        : request_(std::move(request)), operands_{&request_.base, &request_.first,
+                                                  &request_.second},
           reader_(request_.archive)
     {}
 
@@ -246,7 +249,8 @@ private:
 
     void open_output(std::string_view path)
     {
-        if (!path.empty() && (file_is_dir(path) || !output_.emplace(path, replacement_options{.keep_mode = true})))
+        if (!path.empty() &&
+            (file_is_dir(path) || !output_.emplace(path, replacement_options{.keep_mode = true})))
             vcs_abort(VESK_E_ACCESS_DENIED, msg_cannot_write_file, prog, path);
     }
 
@@ -262,7 +266,8 @@ private:
             require_written(output_ ? xio_write(output_->file(), text)
                                     : stream_write(standard_stream::output, text));
         });
-        require_written(output_ ? output_->seal({.read_only = false}) : stream_flush(standard_stream::output));
+        require_written(output_ ? output_->seal({.read_only = false})
+                                : stream_flush(standard_stream::output));
     }
 
     void announce() const
@@ -270,8 +275,9 @@ private:
         if (conflicts_ > 0)
             errmsg(msg_conflicts, conflicts_, conflicts_ > 1 ? msg_plural.text() : "");
         if (request_.automatic)
-            write_message(standard_stream::output, "-r%s %s\n",
-                          make_format_args(texts_[second].revision, host_path(request_.second.name)));
+            write_message(
+                standard_stream::output, "-r%s %s\n",
+                make_format_args(texts_[second].revision, host_path(request_.second.name)));
     }
 
     std::string marker_label(role branch) const
@@ -279,7 +285,8 @@ private:
         const operand& source = *operands_[branch];
         std::string label = host_path(source.name);
         if (source.is_revision())
-            label.append(msg_revision.text()).append(revision_label(source, texts_[branch].revision));
+            label.append(msg_revision.text())
+                .append(revision_label(source, texts_[branch].revision));
         return label;
     }
 

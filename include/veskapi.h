@@ -938,7 +938,8 @@ enum { VESK_DB_READ = 0, VESK_DB_UPDATE = 1, VESK_DB_CREATE = 2 };
  *
  * The other operations on a handle need the privilege VIEWACCESSDB. A change through a handle for
  * reading answers VESK_E_BAD_DATABASE_HANDLE, and one that is refused changes nothing. Names ignore
- * case and are cut to 30 characters. Privileges, users and groups go in and out as lists.
+ * case and are cut to 30 characters; a new one may hold no double quote and no line end.
+ * Privileges, users and groups go in and out as lists.
  */
 int16_t VeskAccessOpenDB(const char* database, int16_t mode, int16_t* db)
     VESK_SYMBOL("VESKACCESSOPENDB");
@@ -983,8 +984,9 @@ int16_t VeskAccessQueryUser(int16_t db, const char* user, char* password, uint16
                             uint16_t expiration_size) VESK_SYMBOL("VESKACCESSQUERYUSER");
 
 /*
- * A new user without privileges gets UNLIMITED. Only a superuser of this database may change
- * someone else's password. Renaming and deleting carry through to the user's memberships.
+ * A new user without privileges gets UNLIMITED; with VESK_DB_CREATE, only after some list has named
+ * it. Only a superuser of this database may change someone else's password. Renaming and deleting
+ * carry through to the user's memberships.
  */
 int16_t VeskAccessDefineUser(int16_t db, const char* user, const char* password,
                              const char* privileges, const char* expiration, VESK_FLAGS flags)
@@ -1004,9 +1006,9 @@ int16_t VeskAccessQueryGroup(int16_t db, const char* group, char* buffer, uint16
     VESK_SYMBOL("VESKACCESSQUERYGROUP");
 
 /*
- * A group without privileges gets UNLIMITED. Every member must be defined, and a group that would
- * contain itself answers VESK_E_INVALID_PARAMETER. Renaming and deleting carry through to
- * memberships.
+ * A group without privileges gets UNLIMITED, as a user does. Every member must be defined, and a
+ * group that would contain itself answers VESK_E_INVALID_PARAMETER. Renaming and deleting carry
+ * through to memberships.
  */
 int16_t VeskAccessDefineGroup(int16_t db, const char* group, const char* privileges,
                               const char* users, const char* groups, VESK_FLAGS flags)

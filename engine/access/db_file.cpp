@@ -65,7 +65,7 @@ void append_record(std::string& file, const db_rec& record, std::string_view key
     file.append(image.data(), image.size());
 }
 
-outcome<std::vector<db_rec>> parse_records(std::span<char> bytes)
+outcome<std::vector<db_rec>> parse_records(std::span<char> bytes, short_tail tail)
 {
     std::vector<db_rec> records;
     std::string key;
@@ -79,7 +79,7 @@ outcome<std::vector<db_rec>> parse_records(std::span<char> bytes)
             key = record->name;
         records.push_back(std::move(*record));
     }
-    if (!bytes.empty())
+    if (!bytes.empty() && tail == short_tail::is_damage)
         return failure{VESK_E_BAD_ACCESS_DB};
     return records;
 }
@@ -142,14 +142,14 @@ std::optional<db_rec> db_decode(db_image image, std::string_view key)
     return record;
 }
 
-outcome<std::vector<db_rec>> db_read_file(std::string_view path)
+outcome<std::vector<db_rec>> db_read_file(std::string_view path, short_tail tail)
 {
     const block_file file = vcs_vsopen(path, 0);
     if (!file.is_open())
         return failure{platform::status_of(path) ? VESK_E_CANT_OPEN_ACCESSDB
                                                  : VESK_E_FILE_NOT_FOUND};
     std::string bytes = read_range(whole_file(file.get()));
-    return parse_records(bytes);
+    return parse_records(bytes, tail);
 }
 
 outcome<std::vector<db_rec>> db_read_guarded(std::string_view path)
@@ -164,19 +164,24 @@ outcome<std::vector<db_rec>> db_read_guarded(std::string_view path)
 
 void db_write_file(std::string_view path, db_records records)
 {
-    std::string key;
-    append_le32(key, date_now());
     std::string bytes;
-    if (!records.empty())
-        append_record(bytes, {db_type::encrypt_key, key}, build_settings::access_key);
     for (const db_rec& record : records)
-        append_record(bytes, record, key);
+        append_record(bytes, record,
+                      record.type == db_type::encrypt_key ? build_settings::access_key
+                                                          : std::string_view(records.front().name));
 
     file_replacement next(path, {.keep_mode = true, .durable = true});
     if (!next)
         fail_to_create(msg_database_label, path);
     if (!xio_write(next.file(), bytes) || !next.commit({.read_only = !settings.writable_accessdb}))
         vcs_abort(VESK_E_ACCESS_DENIED, msg_cannot_write, prog, path, xio_error());
+}
+
+db_rec db_new_key()
+{
+    db_rec key{db_type::encrypt_key};
+    append_le32(key.name, date_now());
+    return key;
 }
 
 void db_append_base_privileges(std::vector<db_rec>& records)
@@ -212,6 +217,12 @@ const db_rec* db_find_type(db_records records, db_type type)
     const auto found = std::find_if(records.begin(), records.end(),
                                     [&](const db_rec& record) { return record.type == type; });
     return found == records.end() ? nullptr : &*found;
+}
+
+bool db_has_expired(db_records user)
+{
+    const db_rec* expiry = db_find_type(user, db_type::user_expdate);
+    return expiry && !expiry->window.covers(date_now());
 }
 
 } // namespace vesk

@@ -3,11 +3,11 @@
 //     0      type          never scrambled
 //     1      length        of a name; a mask has its first flag here, a base privilege its id
 //     2-31   payload       XORed with the key
-//     32-33  checksum      the sum of the 16 words in front of it as they are stored, low byte
-//     first
+//     32-33  checksum      the sum of the 16 words in front of it, as they are stored
 //
-// The first record carries the key of the others, and is itself scrambled with the built-in key. A
-// privilege, a user and a group are each their name's record and the records that follow it.
+// Numbers have their low byte first. The first record carries the key of the others, and is itself
+// scrambled with the built-in key. A privilege, a user and a group are each their name's record and
+// the records that follow it.
 #pragma once
 
 #include "engine/access/privileges.h"
@@ -88,16 +88,21 @@ void db_crypt(db_image image, std::string_view key);
 // Checks a stored record and unscrambles it in place. Nothing when it is damaged.
 std::optional<db_rec> db_decode(db_image image, std::string_view key);
 
+// What a piece of a record at the end of a file means.
+enum class short_tail { is_damage, is_the_end };
+
 // Every record of a file. Fails with VESK_E_FILE_NOT_FOUND, VESK_E_CANT_OPEN_ACCESSDB or, for any
 // damage, VESK_E_BAD_ACCESS_DB.
-outcome<std::vector<db_rec>> db_read_file(std::string_view path);
+outcome<std::vector<db_rec>> db_read_file(std::string_view path,
+                                          short_tail tail = short_tail::is_damage);
 
 // The same under the database's exclusion; damage ends the operation.
 outcome<std::vector<db_rec>> db_read_guarded(std::string_view path);
 
-// Replaces the file by a new key and these records. The caller holds the exclusion.
+// Replaces the file by these records, which begin with a key. The caller holds the exclusion.
 void db_write_file(std::string_view path, db_records records);
 
+db_rec db_new_key();
 void db_append_base_privileges(std::vector<db_rec>& records);
 
 // A privilege, user or group: its name's record and those that belong to it.
@@ -109,5 +114,8 @@ db_records db_find_definition(db_records records, db_type type, std::string_view
 
 // The first record of a type, or null.
 const db_rec* db_find_type(db_records records, db_type type);
+
+// Whether the present moment lies outside the validity of a user's definition.
+bool db_has_expired(db_records user);
 
 } // namespace vesk

@@ -1,6 +1,7 @@
 #include "engine/access/decision.h"
 
 #include "engine/access/rights.h"
+#include "engine/framework/callbacks.h"
 #include "engine/framework/common_messages.h"
 #include "engine/framework/config/settings.h"
 #include "engine/framework/errors.h"
@@ -97,8 +98,7 @@ deciding_entries entries_for(const arc_context* archive, std::string_view user)
     }
 
     deciding_entries deciding{.rights = rights_of(user)};
-    deciding.everything_allowed =
-        deciding.rights->user.granted[static_cast<std::size_t>(privilege::superuser)];
+    deciding.everything_allowed = deciding.rights->user.granted[superuser_id];
     if (name_in_list(user, list, user_name_case()))
         deciding.entries.push_back(&deciding.rights->user);
     else
@@ -126,6 +126,7 @@ bool passes_promotion_test(const arc_context& archive, const std::vector<std::st
     };
     if (!group.empty() && named_group_decides(archive, wanted))
         return is_limit(group);
+    yield_to_host();
     return std::any_of(archive.groups.begin(), archive.groups.end(), [&](const group_assign& each) {
         return each.revision == revision && is_limit(each.name);
     });

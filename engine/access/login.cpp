@@ -1,9 +1,10 @@
 #include "engine/access/login.h"
 
 #include "engine/access/db_file.h"
-#include "engine/framework/abort.h"
 #include "engine/framework/config/settings.h"
 #include "engine/framework/identity.h"
+#include "engine/framework/questions.h"
+#include "engine/services/files/file_system.h"
 #include "platform/paths.h"
 
 namespace vesk {
@@ -28,6 +29,8 @@ outcome<std::string> check_login(std::string_view user, std::optional<std::strin
 {
     if (access_db_path().empty())
         return failure{VESK_E_NO_ACCESS_DB};
+    if (!file_exists(access_db_path()))
+        return failure{VESK_E_CANT_OPEN_ACCESSDB};
     if (diag & VESK_DIAG_ACCESS_DETAILS)
         errmsg(msg_database_name, prog, platform::host_path(access_db_path()));
     const auto database = db_read_guarded(access_db_path());
@@ -37,27 +40,33 @@ outcome<std::string> check_login(std::string_view user, std::optional<std::strin
     const db_records own =
         db_find_definition(*database, db_type::user_name, user, user_name_case());
     const db_rec* stored = db_find_type(own, db_type::user_password);
+    // Every user has that record; a file that was cut off in front of it must not let anyone in.
+    if (!own.empty() && !stored)
+        return failure{VESK_E_BAD_ACCESS_DB};
     const bool has_password = stored && !stored->name.empty();
     if (wants_change && (own.empty() || (has_password && !password)))
-        vcs_abort(VESK_E_PROMPT, msg_enter_password);
+        get_user_line(msg_enter_password);
     if (own.empty())
         return failure{VESK_E_UNKNOWN_USER};
-    if (const db_rec* expiry = db_find_type(own, db_type::user_expdate);
-        expiry && !expiry->window.covers(date_now()))
+    if (db_has_expired(own))
         return failure{VESK_E_USER_EXPIRED};
     if (has_password && !is_same_secret(password.value_or(""), stored->name))
         return failure{VESK_E_INVALID_PASSWORD};
     if (wants_change)
-        vcs_abort(VESK_E_PROMPT, msg_enter_new_password);
+        get_user_line(msg_enter_new_password);
     return own.front().name;
 }
 
 } // namespace
 
-result log_in(std::string_view user, std::optional<std::string_view> password, bool wants_change)
+void log_out()
 {
     set_login_name(std::nullopt);
     get_user_id();
+}
+
+result log_in(std::string_view user, std::optional<std::string_view> password, bool wants_change)
+{
     const auto name = check_login(user, password, wants_change);
     if (!name)
         return name.error();

@@ -8,7 +8,10 @@
 
 namespace vesk {
 
-// Makes the user the one that the VLOGIN source answers with. After any failure it answers nobody.
+// Forgets the last login, and identifies the acting user without it.
+void log_out();
+
+// Makes the user the one that the VLOGIN source answers with.
 // A change of password would need a console, so asking for one ends with VESK_E_PROMPT.
 result log_in(std::string_view user, std::optional<std::string_view> password, bool wants_change);
 

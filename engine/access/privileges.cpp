@@ -148,7 +148,7 @@ bool take_negation(std::string_view& name)
 base_flags flags_of(privilege id)
 {
     if (id == privilege::unlimited)
-        return base_flags().set().reset(static_cast<std::size_t>(privilege::superuser));
+        return base_flags().set().reset(superuser_id);
     return base_flags().set(static_cast<std::size_t>(id));
 }
 

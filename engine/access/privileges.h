@@ -45,6 +45,7 @@ enum class privilege {
 };
 
 inline constexpr std::size_t base_privilege_count = 31;
+inline constexpr auto superuser_id = static_cast<std::size_t>(privilege::superuser);
 inline constexpr std::size_t interface_count = 60;
 
 using base_flags = std::bitset<base_privilege_count>; // set: granted

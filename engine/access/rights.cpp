@@ -40,8 +40,9 @@ rights_entry entry_for(db_records database, db_records holder)
     for (const db_rec& record : holder) {
         if (record.type == db_type::user_gui_privilege ||
             record.type == db_type::group_gui_privilege) {
-            if (const auto id = restriction_named(record.name))
-                entry.restricted.set(*id);
+            const auto named = gui_priv_lookup(record.name);
+            if (named && (named->restricts || record.type == db_type::user_gui_privilege))
+                entry.restricted.set(named->id);
         } else if (record.type == db_type::user_privilege ||
                    record.type == db_type::group_privilege) {
             const db_records defined = db_find_definition(database, db_type::privilege_name,
@@ -84,10 +85,9 @@ bool is_member(const user_rights& so_far, std::string_view user, db_records grou
 
 std::string describe_entry(const rights_entry& entry, std::string_view behind_code)
 {
-    constexpr auto superuser = static_cast<std::size_t>(privilege::superuser);
     std::vector<std::string> codes;
     std::string limits;
-    for (std::size_t id = 0; id < superuser; ++id) {
+    for (std::size_t id = 0; id < superuser_id; ++id) {
         const std::string_view code = base_priv_code(id);
         codes.push_back(entry.granted[id] ? std::string(code) : mbs_lwr(code));
         if (is_promotion_restricted(id) && !entry.promotion_limits[id].empty())
@@ -95,7 +95,7 @@ std::string describe_entry(const rights_entry& entry, std::string_view behind_co
                                   join(entry.promotion_limits[id], ","));
     }
     return format_text("%s[%s]\n%s", msg_privilege,
-                       entry.granted[superuser] ? "SuperUser" : join(codes, ","), limits);
+                       entry.granted[superuser_id] ? "SuperUser" : join(codes, ","), limits);
 }
 
 } // namespace
@@ -105,8 +105,7 @@ user_rights load_rights(db_records database, std::string_view user)
     user_rights rights{{.name = std::string(user), .restricted = restrictions().set()}};
     const db_records own =
         db_find_definition(database, db_type::user_name, db_name(user), user_name_case());
-    if (const db_rec* expiry = db_find_type(own, db_type::user_expdate);
-        expiry && !expiry->window.covers(date_now())) {
+    if (db_has_expired(own)) {
         errmsg(msg_expired, prog, user);
         return rights;
     }

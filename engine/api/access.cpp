@@ -9,6 +9,8 @@
 #include "engine/commands/handles/archive_lists.h"
 #include "engine/framework/abort.h"
 
+#include <utility>
+
 using namespace vesk;
 
 static_assert(VESK_DB_RECORD_SIZE == db_record_size);
@@ -45,6 +47,7 @@ int16_t VeskLogin(const char* user, const char* password, void* change_password)
     return api_frame(
         "VeskLogin",
         {traced::text(user), traced::secret(password), traced::address(change_password)}, [&] {
+            log_out();
             return user ? log_in(user, optional_text(password), change_password != nullptr)
                         : VESK_E_INVALID_PARAMETER;
         });
@@ -145,6 +148,9 @@ int16_t check_access(ARCHIVEHANDLE archive, const char* user, int16_t privilege,
     entry_frame([&]() -> result {
         if (reset)
             return attempt(reset_access_rights);
+        if (privilege < 0 || std::cmp_greater_equal(privilege, is_interface ? interface_count
+                                                                            : base_privilege_count))
+            return VESK_E_INVALID_PARAMETER;
         if (archive == VESK_NO_HANDLE)
             return decide(nullptr);
         return with_handle(archive, {.scope = read_scope::header},

@@ -12,7 +12,7 @@ using namespace vesk;
 
 namespace {
 
-using required_names = std::initializer_list<const char*>;
+using required_texts = std::initializer_list<const char*>;
 
 optional_list list_argument(const char* list)
 {
@@ -24,48 +24,63 @@ optional_list list_argument(const char* list)
     return names;
 }
 
-// No text of the access language could hold a line end or, in a name that needs quotes, a quote.
-bool are_names(required_names names)
+bool are_given(required_texts texts)
 {
-    return std::all_of(names.begin(), names.end(), [](const char* name) {
-        return name && *name && *name != '"' && mbs_pbrk(name, "\r\n") == npos;
-    });
+    return std::find(texts.begin(), texts.end(), nullptr) == texts.end();
 }
 
-result look(int16_t handle, required_names names, function_ref<result(const acc_db&)> work)
+result look(int16_t handle, required_texts texts, function_ref<result(const acc_db&)> work)
 {
     if (!may_view_database())
         return VESK_E_ACCESS_VIOLATION;
     const acc_db* database = acc_db_slot(handle);
-    return database && are_names(names) ? work(*database) : VESK_E_INVALID_PARAMETER;
+    return database && are_given(texts) ? work(*database) : VESK_E_INVALID_PARAMETER;
 }
 
-result change_unchecked(int16_t handle, required_names names, function_ref<result(acc_db&)> work)
+result change_unchecked(int16_t handle, required_texts texts, function_ref<result(acc_db&)> work)
 {
     acc_db* database = acc_db_slot(handle);
-    if (!database || !are_names(names))
+    if (!database || !are_given(texts))
         return VESK_E_INVALID_PARAMETER;
     if (database->mode == db_mode::read)
         return VESK_E_BAD_DATABASE_HANDLE;
 
     // On a copy, so that not even running out of memory leaves half a change.
     acc_db changed = *database;
-    changed.modified = true;
     const result code = work(changed);
+    const bool modified = changed.modified || code == VESK_OK;
     if (code == VESK_OK)
         *database = std::move(changed);
+    database->modified = modified;
     return code;
 }
 
-result change(int16_t handle, required_names names, function_ref<result(acc_db&)> work)
+result change(int16_t handle, required_texts texts, function_ref<result(acc_db&)> work)
 {
-    return may_view_database() ? change_unchecked(handle, names, work) : VESK_E_ACCESS_VIOLATION;
+    return may_view_database() ? change_unchecked(handle, texts, work) : VESK_E_ACCESS_VIOLATION;
+}
+
+// Looks with a buffer for the answer, which is cleared first.
+result look_into(int16_t handle, const char* name, char* buffer, std::size_t size,
+                 function_ref<result(const acc_db&)> work)
+{
+    return look(handle, {name, buffer}, [&](const acc_db& database) {
+        std::fill_n(buffer, size, '\0');
+        return work(database);
+    });
 }
 
 // The lists of users and groups want one byte more than they fill.
 result copy_roomy_list(const name_list& names, char* buffer, std::size_t size)
 {
     return copy_list(names, buffer, size - (size > 0 && !names.empty()));
+}
+
+// Leaves an empty text when it does not fit; a null buffer wants none.
+bool copy_wanted_text(std::string_view text, char* buffer, std::size_t size)
+{
+    return !buffer ||
+           (copy_text("", buffer, size) == VESK_OK && copy_text(text, buffer, size) == VESK_OK);
 }
 
 int16_t list_for_privilege(std::string_view operation, int16_t db, const char* name, char* buffer,
@@ -75,7 +90,7 @@ int16_t list_for_privilege(std::string_view operation, int16_t db, const char* n
         operation,
         {traced::number(db), traced::text(name), traced::address(buffer), traced::number(size)},
         [&] {
-            return look(db, {name}, [&](const acc_db& database) {
+            return look_into(db, name, buffer, size, [&](const acc_db& database) {
                 const priv_rec* found = find_named_privilege(database, db_name(name));
                 return found ? copy_list(list(*found), buffer, size) : VESK_E_UNKNOWN_PRIVILEGE;
             });
@@ -89,7 +104,7 @@ int16_t list_for_group(std::string_view operation, int16_t db, const char* name,
         operation,
         {traced::number(db), traced::text(name), traced::address(buffer), traced::number(size)},
         [&] {
-            return look(db, {name}, [&](const acc_db& database) {
+            return look_into(db, name, buffer, size, [&](const acc_db& database) {
                 const group_rec* found = database.groups.find(db_name(name));
                 return found ? copy_roomy_list(list(*found), buffer, size) : VESK_E_UNKNOWN_GROUP;
             });
@@ -170,7 +185,7 @@ int16_t VeskAccessEnumeratePrivileges(int16_t db, char* buffer, uint16_t size, V
     const traced_arguments arguments = {traced::number(db), traced::address(buffer),
                                         traced::number(size), traced::flags(kinds)};
     return api_frame("VescAccessEnumeratePrivileges", arguments, [&] {
-        return look(db, {}, [&](const acc_db& database) {
+        return look_into(db, "", buffer, size, [&](const acc_db& database) {
             return copy_list(list_privileges(database, kinds), buffer, size);
         });
     });
@@ -227,7 +242,7 @@ int16_t VeskAccessEnumerateUserGroups(int16_t db, const char* user, char* buffer
     const traced_arguments arguments = {traced::number(db), traced::text(user),
                                         traced::address(buffer), traced::number(size)};
     return api_frame("VeskAccessEnumerateUserGroups", arguments, [&] {
-        return look(db, {user}, [&](const acc_db& database) {
+        return look_into(db, user, buffer, size, [&](const acc_db& database) {
             return copy_list(list_groups_of_user(database, db_name(user)), buffer, size);
         });
     });
@@ -247,10 +262,10 @@ int16_t VeskAccessQueryUser(int16_t db, const char* user, char* password, uint16
             const user_rec* found = database.users.find(db_name(user));
             if (!found)
                 return VESK_E_UNKNOWN_USER;
-            if (password && copy_text(visible_password(*found), password, password_size) != VESK_OK)
-                return VESK_E_BUFFER_OVERFLOW;
-            if (expiration && copy_text(found->end ? date_text_ordered(found->end) : "", expiration,
-                                        expiration_size) != VESK_OK)
+            const std::string end = found->end ? date_text_ordered(found->end) : "";
+            if (!copy_wanted_text(password ? visible_password(*found) : "", password,
+                                  password_size) ||
+                !copy_wanted_text(end, expiration, expiration_size))
                 return VESK_E_BUFFER_OVERFLOW;
             return privileges
                        ? copy_roomy_list(list_held(found->privileges), privileges, privileges_size)
@@ -291,7 +306,7 @@ int16_t VeskAccessEnumerateGroups(int16_t db, char* buffer, uint16_t size)
 {
     return api_frame("VeskAccessEnumerateGroups",
                      {traced::number(db), traced::address(buffer), traced::number(size)}, [&] {
-                         return look(db, {}, [&](const acc_db& database) {
+                         return look_into(db, "", buffer, size, [&](const acc_db& database) {
                              return copy_roomy_list(database.groups.names(), buffer, size);
                          });
                      });

@@ -25,6 +25,9 @@ public:
     // False for a file that is damaged or could not be written back with the same meaning.
     bool load(db_records records)
     {
+        for (const db_rec& record : records)
+            if (record.type == db_type::privilege_name)
+                named_in_file_.insert({record.name});
         while (!records.empty()) {
             const db_rec& first = records.front();
             const bool stands_alone =
@@ -68,6 +71,7 @@ private:
     bool load_privilege(db_records definition)
     {
         priv_rec loaded{definition.front().name};
+        database_.privileges.insert(loaded);
         for (const db_rec& record : definition) {
             loaded.flags |= record.mask;
             if (record.type == db_type::privilege_promo_group)
@@ -84,10 +88,7 @@ private:
         }
         if (!defined_.insert({loaded.name}))
             return can_drop(loaded.name, defined_.find(loaded.name)->name);
-        if (priv_rec* ahead = database_.privileges.find(loaded.name))
-            *ahead = std::move(loaded);
-        else
-            database_.privileges.insert(std::move(loaded));
+        *database_.privileges.find(definition.front().name) = std::move(loaded);
         return true;
     }
 
@@ -99,7 +100,10 @@ private:
             return;
         if (!known)
             database_.privileges.insert({name});
-        held.add(known && known->origin != priv_rec::kind::named ? known->name : name);
+        // The spelling tells a named privilege from a built-in one of the same name.
+        const bool is_built_in = known && known->origin != priv_rec::kind::named &&
+                                 !named_in_file_.find(name) && !named_in_file_.find(known->name);
+        held.add(is_built_in ? known->name : name);
     }
 
     bool load_user(db_records definition)
@@ -129,20 +133,21 @@ private:
                 group.users.insert({record.name});
             } else if (record.type != db_type::group_group) {
                 hold(group.privileges, record.name);
-            } else if (database_.groups.find(record.name)) {
+            } else if (record.name == group.name || database_.groups.find(record.name)) {
                 group.groups.insert({record.name});
-            } else if (record.name != group.name) {
+            } else {
                 return false;
             }
         }
         if (!database_.groups.insert(group))
             return database_.mode == db_mode::read;
-        database_.group_order.push_back(group.name);
+        database_.loaded_groups.push_back(group.name);
         return true;
     }
 
     acc_db& database_;
-    hash_set<> defined_; // the privileges whose definitions have been met
+    hash_set<> named_in_file_; // the privileges that it defines anywhere
+    hash_set<> defined_;       // those whose definitions have been met
 };
 
 } // namespace
@@ -171,7 +176,7 @@ outcome<acc_db> acc_db_read(std::string_view path, db_mode mode)
     if (mode == db_mode::create) {
         if (file_is_dir(path) || !file_is_dir(path_dir(path)))
             return failure{VESK_E_CANT_OPEN_ACCESSDB};
-    } else if (const auto records = db_read_file(path); !records) {
+    } else if (const auto records = db_read_file(path, short_tail::is_the_end); !records) {
         return failure{records.error()};
     } else if (!loader(database).load(*records)) {
         return failure{VESK_E_BAD_ACCESS_DB};

@@ -1,7 +1,7 @@
 // An access database in memory, as the host opens, changes and closes it.
 //
 // Whatever it holds can be written as a file that loads again and decides the same: every member
-// exists, no group contains itself, and the orders that decisions depend on are kept.
+// exists, no groups form a ring, and the orders that decisions depend on are kept.
 #pragma once
 
 #include "engine/access/db_file.h"
@@ -58,7 +58,7 @@ struct acc_db {
     hash_set<priv_rec, 50, 10> privileges;
     hash_set<user_rec, 50, 10> users;
     hash_set<group_rec, 10, 5> groups;
-    name_list group_order; // in which the decision meets them
+    name_list loaded_groups; // in the order of the file, in which the decision meets them
 };
 
 outcome<acc_db> acc_db_read(std::string_view path, db_mode mode);

@@ -1,5 +1,6 @@
-// Listing and changing what an open access database holds. A change that is refused changes
-// nothing. In a definition, a list that is not given stays as it was.
+// Listing and changing what an open access database holds. A change that is refused may be
+// half made, so callers make it on a copy. In a definition, a list that is not given stays as it
+// was. A new name that a dump could not hold is refused.
 #pragma once
 
 #include "engine/access/editing/acc_db.h"
@@ -8,8 +9,10 @@ namespace vesk {
 
 using optional_list = std::optional<name_list>;
 
-// `flags` are VESK_DEFINE_ bits. Answers `missing` or `exists` when they forbid what is needed.
-result check_definition(bool is_defined, std::uint32_t flags, result missing, result exists);
+// `flags` are VESK_DEFINE_ bits. Answers `missing` or `exists` when they forbid what is needed;
+// otherwise the database counts as modified from here on.
+result begin_definition(acc_db& database, bool is_defined, std::uint32_t flags, result missing,
+                        result exists);
 
 // Nothing when one of the names is no privilege.
 std::optional<held_privileges> resolve_privileges(acc_db& database, const name_list& names);

@@ -80,6 +80,8 @@ public:
         return remove(old_name).has_value();
     }
 
+    bool empty() const { return count_ == 0; }
+
     std::vector<std::string> names() const
     {
         std::vector<std::string> listed;

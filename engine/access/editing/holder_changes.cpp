@@ -1,6 +1,7 @@
 // Users, groups and memberships.
 #include "engine/access/decision.h"
 #include "engine/access/editing/changes.h"
+#include "engine/access/language/source.h"
 #include "engine/framework/config/settings.h"
 #include "engine/services/dates/date_parser.h"
 
@@ -9,11 +10,15 @@
 namespace vesk {
 namespace {
 
-// No list, or an empty one, gives every privilege.
+// No list, or an empty one, gives UNLIMITED; in a new database, only once something has named it.
 std::optional<held_privileges> resolve_or_unlimited(acc_db& database, const optional_list& names)
 {
-    return resolve_privileges(
-        database, names && !names->empty() ? *names : name_list{std::string(unlimited_name)});
+    if (names && !names->empty())
+        return resolve_privileges(database, *names);
+    held_privileges held;
+    if (const priv_rec* unlimited = database.privileges.find(unlimited_name))
+        held.add(unlimited->name);
+    return held;
 }
 
 std::optional<packed_datetime> parse_expiration(std::string_view text)
@@ -29,14 +34,13 @@ bool may_set_password_of(const acc_db& database, const user_rec& user)
     const user_rec* acting = database.users.find(db_name(current_user()));
     return same_user(current_user(), user.name) ||
            (acting && same_user(acting->name, db_name(current_user())) &&
-            acting->privileges.listed.find(
-                base_priv_name(static_cast<std::size_t>(privilege::superuser))));
+            acting->privileges.listed.find(base_priv_name(superuser_id)));
 }
 
 template <class Action>
 void for_each_group(acc_db& database, Action action)
 {
-    for (const std::string& name : database.group_order)
+    for (const std::string& name : database.groups.names())
         action(*database.groups.find(name));
 }
 
@@ -97,15 +101,16 @@ result define_user(acc_db& database, std::string_view name, const user_definitio
                    std::uint32_t flags)
 {
     const user_rec* old = database.users.find(name);
+    if (!old && !is_writable_name(name))
+        return VESK_E_INVALID_PARAMETER;
     if (const result refusal =
-            check_definition(old, flags, VESK_E_UNKNOWN_USER, VESK_E_USER_EXISTS))
+            begin_definition(database, old, flags, VESK_E_UNKNOWN_USER, VESK_E_USER_EXISTS))
         return refusal;
 
     user_rec made = old ? *old : user_rec{std::string(name)};
     const auto end = given.expiration ? parse_expiration(*given.expiration) : made.end;
-    if (!end)
+    if (!end && !old)
         return VESK_E_BAD_DATE;
-    made.end = *end;
     if (given.privileges || !old) {
         const auto held = old ? resolve_privileges(database, *given.privileges)
                               : resolve_or_unlimited(database, given.privileges);
@@ -113,6 +118,9 @@ result define_user(acc_db& database, std::string_view name, const user_definitio
             return VESK_E_UNKNOWN_PRIVILEGE;
         made.privileges = *held;
     }
+    if (!end)
+        return VESK_E_BAD_DATE;
+    made.end = *end;
     if (old && given.password && !may_set_password_of(database, *old))
         return VESK_E_ACCESS_VIOLATION;
     made.password = given.password.value_or(made.password);
@@ -128,6 +136,8 @@ result rename_user(acc_db& database, std::string_view old_name, std::string_view
         return VESK_E_UNKNOWN_USER;
     if (database.users.find(new_name))
         return VESK_E_USER_EXISTS;
+    if (!is_writable_name(new_name))
+        return VESK_E_INVALID_PARAMETER;
     database.users.rename(old_name, new_name);
     for_each_group(database, [&](group_rec& group) { group.users.rename(old_name, new_name); });
     return VESK_OK;
@@ -160,8 +170,10 @@ result define_group(acc_db& database, std::string_view name, const group_definit
                     std::uint32_t flags)
 {
     const group_rec* old = database.groups.find(name);
-    if (const result refusal =
-            check_definition(old, flags, VESK_E_UNKNOWN_GROUP, VESK_E_ACCESS_GROUP_EXISTS))
+    if (!old && !is_writable_name(name))
+        return VESK_E_INVALID_PARAMETER;
+    if (const result refusal = begin_definition(database, old, flags, VESK_E_UNKNOWN_GROUP,
+                                                VESK_E_ACCESS_GROUP_EXISTS))
         return refusal;
 
     group_rec made = old ? *old : group_rec{std::string(name)};
@@ -176,8 +188,7 @@ result define_group(acc_db& database, std::string_view name, const group_definit
     if (const result refusal = replace_members(database, made, member_kind::group, given.groups))
         return refusal;
 
-    if (!database.groups.remove(name))
-        database.group_order.push_back(made.name);
+    database.groups.remove(name);
     database.groups.insert(std::move(made));
     return VESK_OK;
 }
@@ -188,8 +199,10 @@ result rename_group(acc_db& database, std::string_view old_name, std::string_vie
         return VESK_E_UNKNOWN_GROUP;
     if (database.groups.find(new_name))
         return VESK_E_ACCESS_GROUP_EXISTS;
+    if (!is_writable_name(new_name))
+        return VESK_E_INVALID_PARAMETER;
     database.groups.rename(old_name, new_name);
-    for (std::string& name : database.group_order)
+    for (std::string& name : database.loaded_groups)
         if (same_word(name, old_name))
             name = new_name;
     for_each_group(database, [&](group_rec& group) { group.groups.rename(old_name, new_name); });
@@ -198,7 +211,7 @@ result rename_group(acc_db& database, std::string_view old_name, std::string_vie
 
 result delete_group(acc_db& database, std::string_view name)
 {
-    std::erase_if(database.group_order,
+    std::erase_if(database.loaded_groups,
                   [&](const std::string& each) { return same_word(each, name); });
     for_each_group(database, [&](group_rec& group) { group.groups.remove(name); });
     return database.groups.remove(name) ? VESK_OK : VESK_E_UNKNOWN_GROUP;
@@ -206,11 +219,11 @@ result delete_group(acc_db& database, std::string_view name)
 
 bool is_member_group(const acc_db& database, std::string_view name)
 {
-    return std::any_of(database.group_order.begin(), database.group_order.end(),
-                       [&](const std::string& group) {
-                           const name_rec* member = database.groups.find(group)->groups.find(name);
-                           return member && member->name == name;
-                       });
+    const name_list groups = database.groups.names();
+    return std::any_of(groups.begin(), groups.end(), [&](const std::string& group) {
+        const name_rec* member = database.groups.find(group)->groups.find(name);
+        return member && member->name == name;
+    });
 }
 
 result change_member(acc_db& database, std::string_view group, member_kind kind,

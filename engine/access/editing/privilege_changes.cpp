@@ -1,4 +1,5 @@
 #include "engine/access/editing/changes.h"
+#include "engine/access/language/source.h"
 #include "veskapi.h"
 
 #include <algorithm>
@@ -30,13 +31,15 @@ void compose(const acc_db& database, const held_privileges& components, priv_rec
 
 } // namespace
 
-result check_definition(bool is_defined, std::uint32_t flags, result missing, result exists)
+result begin_definition(acc_db& database, bool is_defined, std::uint32_t flags, result missing,
+                        result exists)
 {
     const bool may_modify = flags & VESK_DEFINE_MODIFY;
     const bool may_create = (flags & VESK_DEFINE_CREATE) || !may_modify;
-    if (is_defined)
-        return may_modify ? VESK_OK : exists;
-    return may_create ? VESK_OK : missing;
+    if (is_defined ? !may_modify : !may_create)
+        return is_defined ? exists : missing;
+    database.modified = true;
+    return VESK_OK;
 }
 
 // An interface name without "NO" restricts nothing, and is passed over.
@@ -95,8 +98,12 @@ result define_privilege(acc_db& database, std::string_view name, const optional_
                         const optional_list& promotion_groups, std::uint32_t flags)
 {
     const priv_rec* old = database.privileges.find(name);
-    if (const result refusal =
-            check_definition(old, flags, VESK_E_UNKNOWN_PRIVILEGE, VESK_E_PRIVILEGE_EXISTS))
+    if ((!old && !is_writable_name(name)) ||
+        (promotion_groups &&
+         !std::all_of(promotion_groups->begin(), promotion_groups->end(), is_writable_name)))
+        return VESK_E_INVALID_PARAMETER;
+    if (const result refusal = begin_definition(database, old, flags, VESK_E_UNKNOWN_PRIVILEGE,
+                                                VESK_E_PRIVILEGE_EXISTS))
         return refusal;
 
     // Its holders know it by the spelling that it has.
@@ -107,6 +114,8 @@ result define_privilege(acc_db& database, std::string_view name, const optional_
         const auto parts = resolve_privileges(database, components.value_or(name_list()));
         if (!parts)
             return VESK_E_UNKNOWN_PRIVILEGE;
+        if (!old && database.privileges.find(name))
+            return VESK_E_INTERNAL; // the components have brought in a built-in one of this name
         compose(database, *parts, made);
         if (!components || components->empty())
             made.flags = base_priv_lookup(unlimited_name).value().flags;
@@ -127,6 +136,8 @@ result rename_privilege(acc_db& database, std::string_view old_name, std::string
         return VESK_E_UNKNOWN_PRIVILEGE;
     if (database.privileges.find(new_name))
         return VESK_E_PRIVILEGE_EXISTS;
+    if (!is_writable_name(new_name))
+        return VESK_E_INVALID_PARAMETER;
     database.privileges.rename(old_name, new_name);
     database.privileges.find(new_name)->origin = priv_rec::kind::named;
     return VESK_OK;

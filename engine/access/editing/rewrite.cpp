@@ -2,17 +2,32 @@
 #include "engine/access/editing/acc_db.h"
 #include "engine/framework/files/exclusion.h"
 
+#include <algorithm>
+
 namespace vesk {
 namespace {
+
+// Decisions depend on the order of groups, so those of the file keep theirs. New ones follow, first
+// those without member groups. A name counts where it first stands.
+name_list group_order(const acc_db& database)
+{
+    name_list names = database.groups.names();
+    std::stable_partition(names.begin(), names.end(), [&](const std::string& name) {
+        return database.groups.find(name)->groups.empty();
+    });
+    names.insert(names.begin(), database.loaded_groups.begin(), database.loaded_groups.end());
+    return names;
+}
 
 class record_writer {
 public:
     explicit record_writer(const acc_db& database) : database_(database)
     {
+        records.push_back(db_new_key());
         db_append_base_privileges(records);
         for (const std::string& name : database.users.names())
             write_user(*database.users.find(name));
-        for (const std::string& name : database.group_order)
+        for (const std::string& name : group_order(database))
             write_group(*database.groups.find(name));
         for (const std::string& name : database.privileges.names())
             write_privilege(*database.privileges.find(name));

@@ -42,15 +42,20 @@ constexpr message msg_promotion_groups{961, "    Promotion Groups:\n"};
 
 constexpr std::string_view listed_name = "        %s\n";
 
+using old_records = outcome<std::vector<db_rec>>;
+
 class compiler {
 public:
-    compiler(db_records old_database, bool verbose) : old_(old_database), verbose_(verbose) {}
+    compiler(const old_records& old_database, bool verbose) : old_(old_database), verbose_(verbose)
+    {}
 
     db_records records() const { return records_; }
 
     // False for a line that begins with no keyword.
     bool compile(std::string_view line)
     {
+        if (records_.empty())
+            records_.push_back(db_new_key());
         line_ = rest_ = line;
         const std::string_view keyword = take_bytes(rest_, scan_token_len(rest_));
         rest_ = scan_skip_equals(rest_);
@@ -60,8 +65,14 @@ public:
             return false;
         if (is_holder && !std::exchange(has_base_privileges_, true))
             db_append_base_privileges(records_);
-        if (!rest_.empty())
-            is_holder ? is_user ? compile_user() : compile_group() : compile_privilege();
+        if (rest_.empty())
+            return true;
+        if (is_user)
+            compile_user();
+        else if (is_holder)
+            compile_group();
+        else
+            compile_privilege();
         return true;
     }
 
@@ -85,15 +96,17 @@ private:
     }
 
     // Reads the name that a line defines, and opens its definition.
-    std::string open_definition(db_type type, std::string_view delimiters, result refusal,
-                                const message& bad_name, const message& listing)
+    std::string open_definition(db_type type, result refusal, const message& bad_name,
+                                const message& listing)
     {
-        const auto name = take_name(rest_, delimiters);
+        const std::string shown =
+            type == db_type::user_name ? without_password(line_) : std::string(line_);
+        const auto name = take_name(rest_, name_delimiters(type));
         if (!name)
-            vcs_abort(refusal, bad_name, prog, without_password(line_));
+            vcs_abort(refusal, bad_name, prog, shown);
         list(listing, *name);
         if (!quiet && !defined(type, *name, letter_case::ignored).empty())
-            Report(standard_stream::error, msg_redefinition, prog, without_password(line_));
+            Report(standard_stream::error, msg_redefinition, prog, shown);
         add(type, *name);
         return *name;
     }
@@ -125,7 +138,7 @@ private:
 
     void compile_privilege()
     {
-        const std::string name = open_definition(db_type::privilege_name, ":", VESK_E_BAD_PRIVILEGE,
+        const std::string name = open_definition(db_type::privilege_name, VESK_E_BAD_PRIVILEGE,
                                                  msg_bad_privilege_name, msg_privilege);
         if (!take_if(rest_, ':'))
             vcs_abort(VESK_E_BAD_PRIVILEGE, msg_expecting_colon, prog, name.size(), name);
@@ -179,8 +192,18 @@ private:
             if (skip_white(rest_).starts_with('"'))
                 vcs_abort(VESK_E_BAD_ACCESS_USER, msg_bad_user_name, prog, without_password(line_));
         }
+        return old_password(user);
+    }
+
+    // A damaged database ends the operation, rather than leave the user without a password.
+    std::string old_password(const std::string& user) const
+    {
+        if (old_.error() == VESK_E_BAD_ACCESS_DB)
+            vcs_abort(VESK_E_BAD_ACCESS_DB);
+        if (!old_)
+            return "";
         const db_rec* old = db_find_type(
-            db_find_definition(old_, db_type::user_name, db_name(user), user_name_case()),
+            db_find_definition(*old_, db_type::user_name, db_name(user), user_name_case()),
             db_type::user_password);
         return old ? old->name : "";
     }
@@ -201,7 +224,7 @@ private:
 
     void compile_user()
     {
-        const std::string name = open_definition(db_type::user_name, "(/\t", VESK_E_BAD_ACCESS_USER,
+        const std::string name = open_definition(db_type::user_name, VESK_E_BAD_ACCESS_USER,
                                                  msg_bad_user_name, msg_user);
         add(db_type::user_password, read_password(name));
         compile_held_privileges(db_type::user_privilege, db_type::user_gui_privilege);
@@ -215,7 +238,7 @@ private:
 
     void compile_group()
     {
-        open_definition(db_type::group_name, ":( \t", VESK_E_BAD_ACCESS_GROUP, msg_bad_group_name,
+        open_definition(db_type::group_name, VESK_E_BAD_ACCESS_GROUP, msg_bad_group_name,
                         msg_group);
         compile_held_privileges(db_type::group_privilege, db_type::group_gui_privilege);
         take_if(rest_, ':');
@@ -232,7 +255,7 @@ private:
             vcs_abort(VESK_E_BAD_ACCESS_GROUP, msg_group_syntax, prog, line_);
     }
 
-    db_records old_;
+    const old_records& old_;
     bool verbose_;
     std::vector<db_rec> records_;
     bool has_base_privileges_ = false;
@@ -255,17 +278,6 @@ std::string read_source(std::optional<std::string_view> path)
     return text;
 }
 
-// A damaged database ends the operation, rather than leave its users without their passwords.
-std::vector<db_rec> read_old_database(std::string_view path)
-{
-    auto records = db_read_file(path);
-    if (records.error() == VESK_E_CANT_OPEN_ACCESSDB)
-        fail(gen_err::cant_open, msg_database_label, platform::host_path(path), msg_for_reading);
-    if (records.error() == VESK_E_BAD_ACCESS_DB)
-        vcs_abort(VESK_E_BAD_ACCESS_DB);
-    return records ? std::move(*records) : std::vector<db_rec>();
-}
-
 } // namespace
 
 void make_db(std::optional<std::string_view> source, std::optional<std::string_view> database,
@@ -276,11 +288,15 @@ void make_db(std::optional<std::string_view> source, std::optional<std::string_v
     const std::string path(database.value_or(access_db_path()));
     if (path.empty())
         vcs_abort(VESK_E_INVALID_PARAMETER, msg_no_database, prog);
+    if (source && are_one_file(*source, path))
+        vcs_abort(VESK_E_INVALID_PARAMETER);
 
     exclusion excluded(path, open_mode::update, msg_access_db_label);
     Report(standard_stream::output, msg_starting, prog, file_exists(path) ? msg_update : msg_create,
            platform::host_path(path));
-    const std::vector<db_rec> old = read_old_database(path);
+    const old_records old = db_read_file(path);
+    if (old.error() == VESK_E_CANT_OPEN_ACCESSDB)
+        fail(gen_err::cant_open, msg_database_label, platform::host_path(path), msg_for_reading);
     Report(standard_stream::output, msg_processing, prog, source_name);
 
     compiler compiled(old, verbose);

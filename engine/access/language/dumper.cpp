@@ -2,11 +2,13 @@
 
 #include "engine/access/db_file.h"
 #include "engine/access/decision.h"
+#include "engine/access/language/source.h"
 #include "engine/framework/common_messages.h"
 #include "engine/framework/errors.h"
 #include "engine/framework/streams.h"
 #include "engine/services/dates/time_format.h"
 #include "engine/services/files/file_replacement.h"
+#include "engine/services/files/file_system.h"
 #include "platform/paths.h"
 #include "veskapi.h"
 
@@ -55,32 +57,31 @@ std::string raw_line(const db_rec& record)
     }
 }
 
-// In quotes when the compiler would otherwise end the name early.
-std::string name_text(const db_rec& record)
+// SUPERUSER implies the rest of a privilege, except to a group or a user who gives it up again.
+bool superuser_says_all(db_records database, const std::string& privilege)
 {
-    const bool allows_blanks = record.type == user_name || record.type == privilege_name;
-    const bool needs_quotes =
-        mbs_pbrk(record.name, allows_blanks ? "(/:\t\\" : "(),: \t\\") != npos ||
-        record.name.starts_with('=') || record.name.starts_with(' ') || record.name.ends_with(' ');
-    return needs_quotes ? '"' + record.name + '"' : record.name;
+    return std::none_of(database.begin(), database.end(), [&](const db_rec& record) {
+        return (record.type == group_privilege && record.name == privilege) ||
+               (record.type == user_privilege && same_word(record.name, "NOSUPERUSER"));
+    });
 }
 
-std::string components_text(const base_flags& mask)
+std::string components_text(db_records database, const std::string& name, const base_flags& mask)
 {
-    constexpr auto superuser = static_cast<std::size_t>(privilege::superuser);
+    const bool alone = mask[superuser_id] && superuser_says_all(database, name);
     std::string text;
-    for (std::size_t id = mask[superuser] ? superuser : 0; id < base_privilege_count; ++id)
+    for (std::size_t id = alone ? superuser_id : 0; id < base_privilege_count; ++id)
         if (mask[id])
             text.append(next_component).append(base_priv_name(id));
     return text;
 }
 
-std::string privilege_text(db_records definition)
+std::string privilege_text(db_records database, db_records definition)
 {
     std::string text = "\nPRIVILEGE " + name_text(definition.front()) + ':';
     bool has_groups = false;
     for (const db_rec& record : definition) {
-        text += components_text(record.mask);
+        text += components_text(database, definition.front().name, record.mask);
         if (const auto named = gui_priv_lookup(record.name);
             named && record.type == privilege_gui_privilege)
             text.append(next_component).append(gui_priv_name(named->id));
@@ -147,7 +148,7 @@ std::string language_text(db_records database)
 
     std::string text;
     for (const db_records& each : definitions)
-        text += is_privilege(each) ? privilege_text(each)
+        text += is_privilege(each) ? privilege_text(database, each)
                                    : holder_text(database, each, &each == &definitions.back());
     return text;
 }
@@ -159,7 +160,7 @@ result write_output(std::string_view path, std::string_view text)
                    ? VESK_OK
                    : VESK_E_WRITE_FAILED;
     file_replacement output(path, {.keep_mode = true});
-    if (!output)
+    if (!output || (file_exists(path) && !file_is_writable(path)))
         vcs_abort(VESK_E_FILE_NOT_FOUND, msg_cannot_write_file, prog, path);
     return xio_write(output.file(), text) && output.commit() ? VESK_OK : VESK_E_WRITE_FAILED;
 }
@@ -170,6 +171,8 @@ result read_db(std::string_view database, std::string_view output, const dump_op
 {
     if (!options.forced && !may_view_database())
         return VESK_E_ACCESS_VIOLATION;
+    if (!output.empty() && are_one_file(output, database))
+        return VESK_E_INVALID_PARAMETER;
     const auto records = db_read_guarded(database);
     if (!records)
         fail(gen_err::cant_open, msg_database_label, platform::host_path(database),

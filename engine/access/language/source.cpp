@@ -45,6 +45,43 @@ std::vector<std::string> logical_lines(std::string_view source)
     return lines;
 }
 
+std::string_view name_delimiters(db_type type)
+{
+    switch (type) {
+    case db_type::privilege_name:
+        return ":";
+    case db_type::user_name:
+        return "(/\t";
+    case db_type::group_name:
+        return ":( \t";
+    case db_type::privilege_promo_group:
+    case db_type::group_user:
+    case db_type::group_group:
+        return ", \t";
+    default:
+        return ", \t)";
+    }
+}
+
+// The quotes close in front of a quote of the name's own, and what follows them is appended.
+std::string name_text(const db_rec& record)
+{
+    const std::string_view name = record.name;
+    const bool begins_line = record.type == db_type::privilege_promo_group;
+    const bool needs_quotes = mbs_pbrk(name, name_delimiters(record.type)) != npos ||
+                              name.find_first_of("\"= \t") == 0 || name.ends_with(' ') ||
+                              name.ends_with('\t') || mbs_ends_with(name, '\\') ||
+                              (begins_line && is_comment(name));
+    std::string_view rest = name;
+    const std::string quoted(take_bytes(rest, mbs_chr(name, '"')));
+    return needs_quotes ? '"' + quoted + '"' + std::string(rest) : record.name;
+}
+
+bool is_writable_name(std::string_view name)
+{
+    return !name.empty() && mbs_pbrk(name, "\"\r\n") == npos && name.find(ctrl_z) == npos;
+}
+
 std::optional<std::string> take_name(std::string_view& line, std::string_view delimiters)
 {
     std::string_view rest = skip_white(line);

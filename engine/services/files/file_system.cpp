@@ -25,13 +25,6 @@ bool is_drive_or_its_root(std::string_view path)
            (path.size() == 2 || (path.size() == 3 && is_separator(path[2])));
 }
 
-bool are_one_file(std::string_view first, std::string_view second)
-{
-    const auto left = platform::status_of(first);
-    const auto right = platform::status_of(second);
-    return left && right && left->is_same_file(*right);
-}
-
 copy_failure copy_pieces(const platform::file& source, function_ref<bool(std::string_view)> write,
                          function_ref<void()> progress)
 {
@@ -52,6 +45,13 @@ copy_failure copy_pieces(const platform::file& source, function_ref<bool(std::st
 bool file_exists(std::string_view path)
 {
     return !path.empty() && platform::status_of(path);
+}
+
+bool are_one_file(std::string_view first, std::string_view second)
+{
+    const auto left = platform::status_of(first);
+    const auto right = platform::status_of(second);
+    return left && right && left->is_same_file(*right);
 }
 
 bool file_is_dir(std::string_view path)

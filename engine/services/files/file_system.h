@@ -15,6 +15,9 @@ namespace vesk {
 
 bool file_exists(std::string_view path);
 
+// Whether two paths lead to the same existing file, also through links.
+bool are_one_file(std::string_view first, std::string_view second);
+
 // The empty path is the current directory.
 bool file_is_dir(std::string_view path);
 

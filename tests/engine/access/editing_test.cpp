@@ -22,10 +22,11 @@ class access_editing : public access_test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(compile("PRIVILEGE Reader: Get: Release\n"
-                          "USER ann/own (SuperUser)\nUSER bob/his (Reader, ViewAccessDB)\nUSER cyd\n"
-                          "GROUP inner (Get): bob\nGROUP outer (GetTip): inner, cyd\n"),
-                  VESK_OK);
+        ASSERT_EQ(
+            compile("PRIVILEGE Reader: Get: Release\n"
+                    "USER ann/own (SuperUser)\nUSER bob/his (Reader, ViewAccessDB)\nUSER cyd\n"
+                    "GROUP inner (Get): bob\nGROUP outer (GetTip): inner, cyd\n"),
+            VESK_OK);
         db = open_database();
     }
 
@@ -129,14 +130,12 @@ TEST_F(access_editing, a_refused_change_changes_nothing)
     const std::string before = read_file(database);
     EXPECT_EQ(VeskAccessAddGroupGroup(db, "inner", "outer"), VESK_E_INVALID_PARAMETER);
     EXPECT_EQ(VeskAccessRenameGroupUser(db, "inner", "bob", "nobody"), VESK_E_UNKNOWN_USER);
-    EXPECT_EQ(VeskAccessDefineGroup(db, "inner", nullptr, "cyd\0", "none\0", VESK_DEFINE_MODIFY),
-              VESK_E_UNKNOWN_GROUP);
     EXPECT_EQ(VeskAccessDefineGroup(db, "INNER", nullptr, nullptr, nullptr, 0),
               VESK_E_ACCESS_GROUP_EXISTS);
     EXPECT_EQ(VeskAccessDefineUser(db, "bob", nullptr, nullptr, nullptr, 0), VESK_E_USER_EXISTS);
-    EXPECT_EQ(VeskAccessDefineUser(db, "dee", nullptr, "Fly\0", nullptr, 0),
-              VESK_E_UNKNOWN_PRIVILEGE);
-    EXPECT_EQ(VeskAccessDefineUser(db, "dee", nullptr, nullptr, "someday", 0), VESK_E_BAD_DATE);
+    EXPECT_EQ(VeskAccessRenameUser(db, "bob", "b\"(SuperUser)"), VESK_E_INVALID_PARAMETER);
+    EXPECT_EQ(VeskAccessDefinePrivilege(db, "Own", nullptr, "QA\nUSER zed\0", 0),
+              VESK_E_INVALID_PARAMETER);
     EXPECT_EQ(VeskAccessRenameUser(db, "bob", "cyd"), VESK_E_USER_EXISTS);
     EXPECT_EQ(VeskAccessDefinePrivilege(db, "Reader", nullptr, nullptr, 0),
               VESK_E_PRIVILEGE_EXISTS);
@@ -147,6 +146,60 @@ TEST_F(access_editing, a_refused_change_changes_nothing)
     EXPECT_EQ(read_file(database), before);
 }
 
+TEST_F(access_editing, a_definition_that_fails_halfway_leaves_no_trace)
+{
+    EXPECT_EQ(VeskAccessDefineGroup(db, "inner", nullptr, "cyd\0", "none\0", VESK_DEFINE_MODIFY),
+              VESK_E_UNKNOWN_GROUP);
+    EXPECT_EQ(VeskAccessDefineUser(db, "dee", nullptr, "Fly\0", nullptr, 0),
+              VESK_E_UNKNOWN_PRIVILEGE);
+    EXPECT_EQ(VeskAccessDefineUser(db, "dee", nullptr, nullptr, "someday", 0), VESK_E_BAD_DATE);
+    reopen();
+    EXPECT_EQ(listed(VeskAccessEnumerateGroupUsers, "inner"), names{"bob"});
+    EXPECT_THAT(listed(VeskAccessEnumerateUsers), UnorderedElementsAre("ann", "bob", "cyd"));
+}
+
+TEST_F(access_editing, lists_come_in_cleared_buffers_that_are_large_enough)
+{
+    using namespace std::string_literals;
+    std::string buffer(12, '?');
+    EXPECT_EQ(VeskAccessEnumeratePrivilege(db, "Reader", buffer.data(), 8), VESK_E_BUFFER_OVERFLOW);
+    EXPECT_EQ(buffer, "\0\0\0\0\0\0\0\0????"s);
+    EXPECT_EQ(VeskAccessEnumeratePrivilege(db, "Reader", buffer.data(), 9), VESK_OK);
+    EXPECT_EQ(buffer, "Release\0\0???"s);
+    EXPECT_EQ(VeskAccessEnumerateGroupUsers(db, "inner", buffer.data(), 5), VESK_E_BUFFER_OVERFLOW);
+    EXPECT_EQ(VeskAccessEnumerateGroupUsers(db, "inner", buffer.data(), 6), VESK_OK);
+    EXPECT_EQ(VeskAccessEnumerateGroupUsers(db, "", buffer.data(), 6), VESK_E_UNKNOWN_GROUP);
+    EXPECT_EQ(VeskAccessEnumerateGroupUsers(db, "none", nullptr, 6), VESK_E_INVALID_PARAMETER);
+}
+
+// One-letter names hash to their place in the alphabet, and the groups have eleven slots.
+TEST_F(access_editing, new_groups_are_written_in_slot_order_behind_their_members)
+{
+    const int16_t fresh = open_database(VESK_DB_CREATE);
+    ASSERT_EQ(VeskAccessDefineGroup(fresh, "e", nullptr, nullptr, nullptr, 0), VESK_OK);
+    ASSERT_EQ(VeskAccessDefineGroup(fresh, "c", "Unlimited\0", nullptr, "e\0", 0), VESK_OK);
+    ASSERT_EQ(VeskAccessDefineGroup(fresh, "b", nullptr, nullptr, "c\0", 0), VESK_OK);
+    ASSERT_EQ(VeskAccessDefineGroup(fresh, "d", "Get\0", nullptr, nullptr, 0), VESK_OK);
+    close_database(fresh);
+
+    ASSERT_EQ(read_db(database, "dump.txt", 0, 0, 0, 1), VESK_OK);
+    EXPECT_EQ(read_file("dump.txt"), "\nGROUP d (GET)\nGROUP e (NOUNLIMITED)"
+                                     "\nGROUP c (UNLIMITED): e\nGROUP b (UNLIMITED): c\n");
+}
+
+TEST_F(access_editing, a_privilege_named_like_a_built_in_one_survives_every_rewrite)
+{
+    ASSERT_EQ(compile("PRIVILEGE Put: PutBranch\nUSER ann\nUSER bob (Put)\nUSER cyd (PUT)\n"), 0);
+    for (const char* newcomer : {"dee", "eve"}) {
+        const int16_t handle = open_database();
+        ASSERT_EQ(VeskAccessDefineUser(handle, newcomer, nullptr, nullptr, nullptr, 0), VESK_OK);
+        close_database(handle);
+        EXPECT_TRUE(holds("bob", "PutBranch"));
+        EXPECT_FALSE(holds("bob", "PutTrunk"));
+        EXPECT_TRUE(holds("cyd", "PutTrunk"));
+    }
+}
+
 TEST_F(access_editing, passwords_are_for_their_owner_and_the_superuser)
 {
     EXPECT_EQ(password_of("bob"), "his");
@@ -155,7 +208,8 @@ TEST_F(access_editing, passwords_are_for_their_owner_and_the_superuser)
     EXPECT_EQ(password_of("ann"), "");
     EXPECT_EQ(VeskAccessDefineUser(db, "ann", "mine", nullptr, nullptr, VESK_DEFINE_MODIFY),
               VESK_E_ACCESS_VIOLATION);
-    EXPECT_EQ(VeskAccessDefineUser(db, "bob", "new", nullptr, nullptr, VESK_DEFINE_MODIFY), VESK_OK);
+    EXPECT_EQ(VeskAccessDefineUser(db, "bob", "new", nullptr, nullptr, VESK_DEFINE_MODIFY),
+              VESK_OK);
     reopen("zed");
     EXPECT_EQ(VeskAccessDeleteUser(db, "ann"), VESK_E_ACCESS_VIOLATION);
     EXPECT_EQ(VeskLogin("bob", "new", nullptr), VESK_OK);
@@ -165,9 +219,10 @@ TEST_F(access_editing, a_new_database_replaces_the_old_one_only_at_a_close_that_
 {
     const std::string before = read_file(database);
     const int16_t fresh = open_database(VESK_DB_CREATE);
-    ASSERT_EQ(VeskAccessDefineUser(fresh, "zed", nullptr, nullptr, nullptr, 0), VESK_OK);
+    ASSERT_EQ(VeskAccessDefineUser(fresh, "zed", nullptr, "Get\0", nullptr, 0), VESK_OK);
     {
-        const platform::testing::intercepted_files full(platform::testing::failing("write", ENOSPC));
+        const platform::testing::intercepted_files full(
+            platform::testing::failing("write", ENOSPC));
         EXPECT_NE(VeskAccessCloseDB(fresh), VESK_OK);
     }
     EXPECT_EQ(read_file(database), before);

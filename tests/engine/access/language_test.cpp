@@ -41,6 +41,41 @@ TEST_F(access_language, a_first_compilation_that_fails_leaves_no_file)
     EXPECT_THAT(list_files(), UnorderedElementsAre("site.txt", "vcs.cfg"));
 }
 
+TEST_F(access_language, a_damaged_database_is_compiled_over_unless_a_password_would_be_lost)
+{
+    write_file(database, "damaged");
+    EXPECT_EQ(compile("USER ann/one\nUSER bob\n"), VESK_E_BAD_ACCESS_DB);
+    EXPECT_EQ(read_file(database), "damaged");
+    EXPECT_EQ(compile("USER ann/one\nUSER bob/two\n"), VESK_OK);
+    EXPECT_EQ(VeskLogin("bob", "two", nullptr), VESK_OK);
+}
+
+TEST_F(access_language, neither_text_nor_database_is_written_over_the_other)
+{
+    ASSERT_EQ(compile("USER ann/one\n"), VESK_OK);
+    std::filesystem::create_symlink(database, "link");
+    EXPECT_EQ(VeskReadDB(database, "link", nullptr, 0), VESK_E_INVALID_PARAMETER);
+    EXPECT_EQ(VeskMakeDB("site.txt", "site.txt", nullptr), VESK_E_INVALID_PARAMETER);
+    EXPECT_EQ(VeskLogin("ann", "one", nullptr), VESK_OK);
+    EXPECT_EQ(read_file("site.txt"), "USER ann/one\n");
+}
+
+TEST_F(access_language, a_dump_has_quotes_and_components_where_rights_depend_on_them)
+{
+    const std::string text = "\nPRIVILEGE Boss: \\\n\tSUPERUSER"
+                             "\nPRIVILEGE Team lead: \\\n\tUNLOCK \\\n\tSUPERUSER"
+                             "\nPRIVILEGE Tester: \\\n\tPROMOTE \\\n\tNOFILECOPY: \\\n\t\tQA"
+                             " \\\n\t\t\"#2\""
+                             "\nUSER ann (Boss)\nUSER net\\bob (Tester, NoGet)"
+                             "\nUSER \"c/o\"\"d\" (Get)"
+                             "\nGROUP leads (\"Team lead\"): ann net\\bob\nUSER eve (Put )\n";
+    ASSERT_EQ(compile(text), VESK_OK);
+    EXPECT_EQ(dump(), text);
+
+    ASSERT_EQ(compile("PRIVILEGE Boss: Get, SuperUser\nUSER ann (Boss)\n"), VESK_OK);
+    EXPECT_EQ(dump(), "\nPRIVILEGE Boss: \\\n\tSUPERUSER\nUSER ann (Boss )\n");
+}
+
 TEST_F(access_language, the_file_is_whole_scrambled_records)
 {
     ASSERT_EQ(compile("USER ann/hunter2\n"), VESK_OK);
@@ -111,14 +146,22 @@ TEST_F(login, acts_until_another_one_fails)
     const std::tuple<const char*, const char*, int> refusals[] = {
         {"bob", "hunter", VESK_E_INVALID_PASSWORD}, {"bob", "HUNTER2", VESK_E_INVALID_PASSWORD},
         {"bob", nullptr, VESK_E_INVALID_PASSWORD},  {"eve", "pass", VESK_E_USER_EXPIRED},
-        {"zed", "", VESK_E_UNKNOWN_USER},
+        {"zed", "", VESK_E_UNKNOWN_USER},           {nullptr, "", VESK_E_INVALID_PARAMETER},
     };
     for (const auto& [user, password, code] : refusals) {
         ASSERT_EQ(VeskLogin("bob", "hunter2", nullptr), VESK_OK);
         EXPECT_EQ(acting_user(), "bob");
-        EXPECT_EQ(VeskLogin(user, password, nullptr), code) << user;
+        EXPECT_EQ(VeskLogin(user, password, nullptr), code);
         EXPECT_EQ(acting_user(), "ann");
     }
+}
+
+TEST_F(login, lets_nobody_in_whose_password_was_cut_off)
+{
+    ASSERT_EQ(compile("USER bob/hunter2 (Get)\n"), VESK_OK);
+    std::filesystem::resize_file(database,
+                                 std::filesystem::file_size(database) - 2 * VESK_DB_RECORD_SIZE);
+    EXPECT_EQ(VeskLogin("bob", "", nullptr), VESK_E_BAD_ACCESS_DB);
 }
 
 TEST_F(login, needs_a_database)

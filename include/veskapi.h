@@ -762,7 +762,134 @@ int16_t VeskDeleteRevision(ARCHIVEHANDLE handle, const char* archive, const char
 
 /* ---- Locks, labels and other changes --------------------------------------------------------- */
 
+/*
+ * These take a handle that is open for update, or VESK_NO_HANDLE and an archive, whose name may
+ * hold wildcards. An archive that refuses the change stays as it was and does not stop the rest;
+ * the last failure is answered. Only VeskUnLockRevision heeds which VESK_MARK_ a revision has.
+ */
+
+enum {
+    VESK_LOCK_MULTILOCK = 0x1,    /* lock a revision that is locked already without asking */
+    VESK_LOCK_NO_MULTILOCK = 0x2, /* refuse to, without asking */
+    VESK_LOCK_BRANCH = 0x4,       /* take a lock that will start a branch without asking */
+    VESK_LOCK_NO_BRANCH = 0x8     /* refuse to, without asking */
+};
+
+/*
+ * Locks a revision for `user`, or for the acting user, without checking it out. With a promotion
+ * tree the lock belongs to a development group, whose revision is then the default. Answers as
+ * VeskGetRevision does for a lock.
+ */
+int16_t VeskLockRevisionGroup(ARCHIVEHANDLE handle, const char* archive, const char* revision,
+                              const char* user, const char* group, VESK_FLAGS options)
+    VESK_SYMBOL("VESKLOCKREVISIONGROUP");
+
+/* The same without a group and without options. */
+int16_t VeskLockRevision(ARCHIVEHANDLE handle, const char* archive, const char* revision,
+                         const char* user) VESK_SYMBOL("VESKLOCKREVISION");
+
+/*
+ * Removes the locks that `user` ("*" for everybody) has on or for a revision, without asking. With
+ * no revision they are all of that user's; with no user, everybody's on the revision; with neither,
+ * the acting user's. Answers VESK_E_NOT_LOCKED when there is none, and VESK_E_ACCESS_VIOLATION,
+ * removing none, when one may not be removed.
+ */
+int16_t VeskUnLockRevision(ARCHIVEHANDLE handle, const char* archive, const char* revision,
+                           const char* user) VESK_SYMBOL("VESKUNLOCKREVISION");
+
+enum {
+    VESK_VERSION_MOVE = 0x01,     /* move a label that exists without asking */
+    VESK_VERSION_NO_MOVE = 0x02,  /* refuse to, without asking */
+    VESK_VERSION_FLOATING = 0x04, /* the label names the revision's branch, and follows its tip */
+    VESK_VERSION_RENAME = 0x08,   /* `revision` is a label, which gets the name `version` */
+    VESK_VERSION_DELETE = 0x10,
+    VESK_VERSION_RESERVED = 0x20 /* refused beside VESK_VERSION_DELETE, and otherwise ignored */
+};
+
+/*
+ * Gives a revision a version label, or renames or deletes one. The revision "delete" also deletes.
+ * Answers VESK_E_VERSION_EXISTS, VESK_E_NO_VERSION, VESK_E_NO_REVISION or VESK_E_ARCHIVE_EMPTY.
+ */
+int16_t VeskAssignVersion(ARCHIVEHANDLE handle, const char* archive, const char* version,
+                          const char* revision, VESK_FLAGS options)
+    VESK_SYMBOL("VESKASSIGNVERSION");
+
+enum {
+    VESK_GROUP_MOVE = 0x1,    /* move a group that has a revision without asking */
+    VESK_GROUP_NO_MOVE = 0x2, /* refuse to, without asking */
+    VESK_GROUP_RENAME = 0x4,  /* `revision` is a group, which hands its revision to `group` */
+    VESK_GROUP_DELETE = 0x8
+};
+
+/*
+ * The same for a group of the promotion tree. Answers VESK_E_GROUP_EXISTS, VESK_E_NO_GROUP, or
+ * VESK_E_LOCKED_REVISION while a lock belongs to the group.
+ */
+int16_t VeskAssignPromoGroup(ARCHIVEHANDLE handle, const char* archive, const char* group,
+                             const char* revision, VESK_FLAGS options)
+    VESK_SYMBOL("VESKASSIGNPROMOGROUP");
+
+/* Exactly one of these is given. */
+enum {
+    VESK_LIST_ADD = 0x1,
+    VESK_LIST_REMOVE = 0x2, /* `users` is one name */
+    VESK_LIST_REPLACE = 0x4,
+    VESK_LIST_CLEAR = 0x8 /* `users` is not read */
+};
+
+/*
+ * Changes the access list of one archive; commas separate the names. Answers VESK_E_NOT_IN_LIST
+ * when there is a list and the acting user is neither in it nor a superuser.
+ */
+int16_t VeskChangeAccessList(ARCHIVEHANDLE handle, const char* archive, const char* users,
+                             VESK_FLAGS options) VESK_SYMBOL("VESKCHANGEACCESSLIST");
+
 /* ---- Promotion ------------------------------------------------------------------------------- */
+
+/* The answer for a promotion to a group whose revision is on another line; refusal wins. */
+enum { VESK_PROMOTE_CROSS = 0x1, VESK_PROMOTE_NO_CROSS = 0x2 };
+
+/*
+ * Hands a group's revision to the group above it. The archive may hold wildcards, or be written as
+ * "directory(workfiles)"; the last failure is answered: VESK_E_PROMO_NO_NODE,
+ * VESK_E_PROMO_NO_PARENT, VESK_E_NO_GROUP, VESK_E_LOCKED_REVISION, VESK_E_ACCESS_VIOLATION or
+ * VESK_E_PROMOTE_XBRANCH.
+ */
+int16_t VeskPromoteRevision(ARCHIVEHANDLE handle, const char* archive, const char* group,
+                            VESK_FLAGS options) VESK_SYMBOL("VESKPROMOTEREVISION");
+
+/* The same without options. */
+int16_t VeskPromote(ARCHIVEHANDLE handle, const char* archive, const char* group)
+    VESK_SYMBOL("VESKPROMOTE");
+
+/*
+ * Lets a group promote to another until the configuration is reset. Answers VESK_E_BAD_PROMO_TREE
+ * for a second parent or a circle.
+ */
+int16_t VeskAddPromoteTreeNode(const char* group, const char* parent)
+    VESK_SYMBOL("VESKADDPROMOTETREENODE");
+
+/* Answers VESK_E_BAD_PROMO_TREE unless all groups lead to the same top group. */
+int16_t VeskVerifyPromoTree(void) VESK_SYMBOL("VESKVERIFYPROMOTREE");
+
+/* Copies the group above one; else VESK_E_PROMO_NO_NODE, or VESK_E_PROMO_NO_PARENT at the top. */
+int16_t VeskGetPromoParent(char* buffer, uint16_t size, const char* group)
+    VESK_SYMBOL("VESKGETPROMOPARENT");
+
+enum { VESK_NODE_ABSENT = 1, VESK_NODE_BOTTOM = 2, VESK_NODE_TOP = 3, VESK_NODE_MIDDLE = 4 };
+
+/* Sets `*status` to the group's VESK_NODE_ place. The bottom groups are the development groups. */
+int16_t VeskVerifyPromoTreeNodeExist(const char* group, int16_t* status)
+    VESK_SYMBOL("VESKVERIFYPROMOTREENODEEXIST");
+
+/*
+ * Lists the revision of `group` followed by its name, or without a group up to `*count` such pairs.
+ * `*count` becomes the number that were copied, also when the next did not fit. Answers
+ * VESK_E_PROMO_NO_NODE when there is none.
+ */
+int16_t VeskGroupToRevision(ARCHIVEHANDLE handle, const char* archive, const char* group,
+                            int16_t* count, char* buffer, uint16_t size)
+    VESK_SYMBOL("VESKGROUPTOREVISION");
 
 /* ---- Information records --------------------------------------------------------------------- */
 
@@ -1383,6 +1510,65 @@ int16_t vcs_delete(delete_req request) VESK_SYMBOL("_vcs_delete");
  */
 int16_t logfile_compress(const char* name, int16_t expand, int16_t leave_work_images,
                          int16_t leave_deltas) VESK_SYMBOL("_logfile_compress");
+
+/* The attribute bits as an archive stores them. */
+enum {
+    VESK_STORED_CHECKLOCK = 0x01,
+    VESK_STORED_WRITEPROTECT = 0x02,
+    VESK_STORED_EXCLUSIVELOCK = 0x04,
+    VESK_STORED_NOEXPANDKEYWORDS = 0x08,
+    VESK_STORED_NOTRANSLATE = 0x10,
+    VESK_STORED_COMPRESSDELTA = 0x20,
+    VESK_STORED_COMPRESSWORKIMAGE = 0x40,
+    VESK_STORED_NOGENERATEDELTA = 0x80
+};
+
+typedef struct VESK_RENUMBERING {
+    uint16_t first_column;
+    uint16_t last_column;
+    int32_t start;
+    int32_t step;
+} VESK_RENUMBERING;
+
+/* Everything that can be changed in an archive at once. What is null or 0 stays as it is. */
+typedef struct VESK_CHANGE_REQUEST {
+    const char* archive;       /* not read */
+    const char* workfile;      /* not read */
+    int16_t create;            /* not 0: create the archive instead */
+    const char* lock;          /* a revision; empty for `revision`, else `version` */
+    const char* unlock;        /* likewise */
+    int16_t unlock_kind;       /* a VESK_MARK_ for `unlock` */
+    const char* workfile_desc; /* a text, or "@" and a message file */
+    const char* comment_prefix;
+    uint16_t attr_set; /* VESK_STORED_ bits */
+    uint16_t attr_clear;
+    const char* version;     /* with no revision here or below, it selects for the rest */
+    const char* version_rev; /* a revision, with "*" to float; "delete"; or the old name */
+    const char* workfile_name;
+    const char* change_desc; /* a text, or "@" and a message file */
+    const char* access_list; /* names to add; empty removes the list */
+    const char* owner;       /* empty removes the owner */
+    const char* revision;    /* for whatever names none of its own */
+    const char* newline;     /* may be quoted, and hold escapes such as \n */
+    int16_t set_reclen;
+    uint16_t reclen;
+    const char* column_mask;
+    const char* renumber;                    /* as for the RENUMBER directive */
+    const VESK_RENUMBERING* renumber_parsed; /* takes precedence */
+    int16_t version_rename;
+    const char* unlock_user; /* "*" for everybody */
+    const char* group;       /* beside `lock`, the lock's group */
+    int16_t group_rename;
+    const char* group_rev; /* a revision; "delete"; or the old name */
+} VESK_CHANGE_REQUEST;
+
+/*
+ * Applies a request to the archives that two names stand for: archives or their directory, and
+ * workfiles. Each takes all of it or nothing. The two answers replace `negative` and `affirmative`
+ * for the call. Unlike its neighbours, this entry point starts the engine.
+ */
+int16_t ModifyLogfile(const char* name, const char* second_name, const VESK_CHANGE_REQUEST* request,
+                      int16_t answer_no, int16_t answer_yes) VESK_SYMBOL("_ModifyLogfile");
 
 /* ---- Front ends: comparing ------------------------------------------------------------------- */
 

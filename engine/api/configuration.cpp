@@ -1,4 +1,5 @@
 // Reading configuration files, and the settings and aliases that they leave.
+#include "engine/access/decision.h"
 #include "engine/api/buffers.h"
 #include "engine/api/frame.h"
 #include "engine/framework/config/aliases.h"
@@ -18,6 +19,7 @@ int16_t VeskQueryConfiguration(const char* file, CONFIG* config, uint16_t size, 
     const traced_arguments arguments{traced::text(file), traced::address(config),
                                      traced::number(size), traced::flags(flags)};
     return api_frame("VeskQueryConfiguration", arguments, [&]() -> result {
+        reset_access_rights();
         if (!(flags & VESK_CONFIG_KEEP_SETTINGS))
             cfg_reset_defaults();
         vesk::cfg_read(optional_text(file),

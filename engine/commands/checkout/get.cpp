@@ -20,8 +20,6 @@ namespace {
 
 using platform::host_path;
 
-constexpr message msg_will_branch{
-    110, "%s: Locking \"%s\" rev %s will create a branch when checked in.\n"};
 constexpr message msg_exclusively_locked{
     113,
     "%s: archive \"%s\" is set up\n  for exclusive locking and is already locked by \"%s\".\n"};
@@ -60,19 +58,6 @@ result check_exclusive_lock(const arc_context& archive)
                   archive.locks.front().user);
 }
 
-result warn_of_branch(const rev_node& node, std::string_view workfile)
-{
-    if (!settings.branchWarn || node.is_tip())
-        return VESK_OK;
-    const std::string revision = rev_to_string(node.number);
-    const answer forced = query_answer(query::lock_makes_branch);
-    if (forced == answer::no)
-        errmsg(msg_will_branch, prog, host_path(workfile), revision);
-    else if (forced == answer::yes || ask(ask_branch, host_path(workfile), revision))
-        return VESK_OK;
-    return refuse(VESK_E_BRANCHWARN, msg_aborted);
-}
-
 result check_rights_and_locks(const arc_context& archive, const rev_node& node,
                               const get_request& request)
 {
@@ -85,7 +70,7 @@ result check_rights_and_locks(const arc_context& archive, const rev_node& node,
         return VESK_OK;
     if (const result refusal = lock_check_new(archive, current_user(), node, request.group))
         return refusal;
-    return warn_of_branch(node, request.workfile);
+    return node.is_tip() ? VESK_OK : lock_branch_warning(node, request.workfile, ask_branch);
 }
 
 result check_overwrite(const arc_context& archive, std::string_view workfile,

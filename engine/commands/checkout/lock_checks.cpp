@@ -2,6 +2,7 @@
 
 #include "engine/commands/rights.h"
 #include "engine/framework/callbacks.h"
+#include "engine/framework/common_messages.h"
 #include "engine/framework/promotion.h"
 #include "engine/framework/questions.h"
 #include "platform/paths.h"
@@ -11,6 +12,8 @@ namespace {
 
 using platform::host_path;
 
+constexpr message msg_will_branch{
+    110, "%s: Locking \"%s\" rev %s will create a branch when checked in.\n"};
 constexpr message msg_lock_not_allowed{
     245, "%s: access violation, archive \"%s\" may not be locked by \"%s\"\n"};
 constexpr message msg_no_lock_checking{246, "%s: lock checking not enabled on archive \"%s\".\n"};
@@ -43,10 +46,9 @@ result check_group(const arc_context& archive, const rev_node& node, std::string
     const rev_num* assigned = archive_group_lookup(archive, group);
     if (!assigned)
         return VESK_OK;
-    for (const lock_rec& lock : archive.locks)
-        if (!lock.dropped && lock.group == group)
-            return refuse(VESK_E_GROUP_LOCKED, msg_group_locked, group, rev_to_string(*assigned),
-                          lock.user);
+    if (const lock_rec* lock = group_lock_holder(archive, group))
+        return refuse(VESK_E_GROUP_LOCKED, msg_group_locked, group, rev_to_string(*assigned),
+                      lock->user);
     if (*assigned != node.number)
         return refuse(VESK_E_GROUP_EXISTS, msg_group_elsewhere, group, rev_to_string(*assigned));
     return VESK_OK;
@@ -102,6 +104,27 @@ result lock_check_new(const arc_context& archive, std::string_view user, const r
     if (const result refusal = check_locks_of_user(archive, user))
         return refusal;
     return check_locks_on_revision(archive, node);
+}
+
+result lock_branch_warning(const rev_node& node, std::string_view workfile, const question& asked)
+{
+    if (!settings.branchWarn)
+        return VESK_OK;
+    const std::string revision = rev_to_string(node.number);
+    const answer forced = query_answer(query::lock_makes_branch);
+    if (forced == answer::no)
+        errmsg(msg_will_branch, prog, host_path(workfile), revision);
+    else if (forced == answer::yes || ask(asked, host_path(workfile), revision))
+        return VESK_OK;
+    return refuse(VESK_E_BRANCHWARN, msg_aborted);
+}
+
+const lock_rec* group_lock_holder(const arc_context& archive, std::string_view group)
+{
+    for (const lock_rec& lock : archive.locks)
+        if (!lock.dropped && !group.empty() && lock.group == group)
+            return &lock;
+    return nullptr;
 }
 
 std::string group_choose()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/archive/arc_context.h"
+#include "engine/framework/questions.h"
 #include "engine/services/result.h"
 
 namespace vesk {
@@ -10,6 +11,13 @@ namespace vesk {
 // reason has been reported, and its code is the answer. May ask about an additional lock.
 result lock_check_new(const arc_context& archive, std::string_view user, const rev_node& node,
                       std::string_view group);
+
+// For a lock whose check-in will start a branch: under BRANCHWARN, refuses it unless the user
+// agrees.
+result lock_branch_warning(const rev_node& node, std::string_view workfile, const question& asked);
+
+// The first lock that was taken for a group, or null.
+const lock_rec* group_lock_holder(const arc_context& archive, std::string_view group);
 
 // The development group for a lock that names none: the only one that there is, else empty. With
 // several, and without `negative`, the choice needs a console and so ends the operation.

@@ -1,3 +1,4 @@
+#include "engine/framework/identity.h"
 #include "platform/file_table.h"
 #include "tests/engine/framework/config_fixture.h"
 #include "vesk_build_settings.h"
@@ -55,6 +56,17 @@ TEST_F(user_identity, an_earlier_name_stays_readable)
     EXPECT_STREQ(uid, "carl");
 }
 
+TEST_F(user_identity, the_user_of_a_call_stays_until_the_call_ends)
+{
+    ASSERT_EQ(read(""), 0);
+    {
+        const acting_user acting("bob");
+        ASSERT_EQ(read("VCSID carl"), 0);
+        EXPECT_STREQ(uid, "bob");
+    }
+    EXPECT_STREQ(uid, "carl");
+}
+
 TEST_F(user_identity, a_resident_login_record_is_unscrambled)
 {
     platform::file_table table = platform::system_file_table;
@@ -72,9 +84,9 @@ TEST_F(user_identity, a_resident_login_record_is_unscrambled)
     EXPECT_EQ(identified_by("VLOGIN 61\nLOGIN VLOGIN"), "dora from VLOGIN");
 
     char data[3] = "--";
-    EXPECT_EQ(is_logged(0x61, "ELSE", 4, data, 2), 0);
+    EXPECT_EQ(::is_logged(0x61, "ELSE", 4, data, 2), 0);
     EXPECT_STREQ(data, "--");
-    EXPECT_EQ(is_logged(0x61, build_settings::login_signature.data(), 4, data, 2), 1);
+    EXPECT_EQ(::is_logged(0x61, build_settings::login_signature.data(), 4, data, 2), 1);
     EXPECT_STREQ(data, "do");
     platform::file_calls = &platform::system_file_table;
 }

@@ -25,6 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr auto access_bits = static_cast<std::uint32_t>(fs::perms::all);
+
 std::string project_file()
 {
     return platform::home_folder_from_inside().append("/").append(rc::project_file_name);
@@ -98,7 +100,8 @@ bool copy_file(const std::string& from, const std::string& to, if_exists existin
     const auto status = platform::status_of(from);
     const auto content = platform::read_whole_file(from);
     return status && content &&
-           staged_file(staging_path(to), *content, status->mode).publish(to, existing);
+           staged_file(staging_path(to), *content, status->mode & access_bits)
+               .publish(to, existing);
 }
 
 bool check_in(const char* file, RcCheckInStruct& request)

@@ -26,13 +26,15 @@ inline std::string_view without_leading_blanks(std::string_view text)
     return text.substr(std::min(text.find_first_not_of(' '), text.size()));
 }
 
+inline char lower_case(char byte)
+{
+    return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
+}
+
 inline bool same_ignoring_case(std::string_view left, std::string_view right)
 {
-    const auto lower = [](char byte) {
-        return byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte;
-    };
     return std::equal(left.begin(), left.end(), right.begin(), right.end(),
-                      [&](char one, char other) { return lower(one) == lower(other); });
+                      [](char one, char other) { return lower_case(one) == lower_case(other); });
 }
 
 } // namespace vesk::links

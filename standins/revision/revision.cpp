@@ -32,9 +32,14 @@ std::string project_file()
     return platform::home_folder_from_inside().append("/").append(rc::project_file_name);
 }
 
-// Where the copies of a file go, before their numbers. Of the lines that fit, the one with the
-// longest work directory counts, then one in the same letter case, then the last.
-std::optional<fs::path> archive_of(std::string_view file)
+struct placement {
+    std::string archive_directory; // empty when no line fits
+    std::string_view name;         // what follows the work directory
+};
+
+// Of the lines that fit, the one with the longest work directory counts, then one in the same
+// letter case, then the last.
+placement look_up(std::string_view file)
 {
     const std::string project = platform::read_whole_file(project_file()).value_or("");
     std::pair<std::size_t, bool> best_fit{};
@@ -55,12 +60,20 @@ std::optional<fs::path> archive_of(std::string_view file)
             }
         }
     }
-    const fs::path root = platform::native_path(directory);
-    if (root.empty())
-        return std::nullopt;
-    const fs::path name = platform::host_path(file.substr(best_fit.first));
-    const fs::path below = name.relative_path().lexically_normal();
-    if (below.empty() || *below.begin() == "..")
+    return {std::string(directory), file.substr(best_fit.first)};
+}
+
+// Where the copies of a file go, before their numbers. A name on a drive has one spelling there.
+std::optional<fs::path> archive_of(std::string_view file)
+{
+    const placement found = look_up(file);
+    std::string name = platform::host_path(found.name);
+    if (platform::names_ignore_case(file))
+        std::transform(name.begin(), name.end(), name.begin(), lower_case);
+
+    const fs::path root = platform::native_path(found.archive_directory);
+    const fs::path below = fs::path(name).relative_path().lexically_normal();
+    if (root.empty() || below.empty() || *below.begin() == "..")
         return std::nullopt;
     return root / below;
 }

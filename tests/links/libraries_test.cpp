@@ -5,7 +5,6 @@
 namespace vesk::test {
 namespace {
 
-using ::testing::HasSubstr;
 using ::testing::Not;
 
 using link_libraries = link_test;

@@ -8,6 +8,10 @@
 
 namespace vesk::test {
 
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
 using texts = std::vector<std::string>;
 
 // The home folder is "home" in the scratch folder, and begins empty.

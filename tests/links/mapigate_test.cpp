@@ -6,10 +6,6 @@
 namespace vesk::test {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::HasSubstr;
-using ::testing::IsEmpty;
-
 class mapigate : public link_test {
 protected:
     mapigate()

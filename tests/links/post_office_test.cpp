@@ -10,9 +10,6 @@ namespace vesk::test {
 namespace {
 
 using links::store_field;
-using ::testing::ElementsAre;
-using ::testing::HasSubstr;
-using ::testing::IsEmpty;
 using ::testing::MatchesRegex;
 
 class post_office : public link_test {

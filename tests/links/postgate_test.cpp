@@ -9,10 +9,6 @@
 namespace vesk::test {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::HasSubstr;
-using ::testing::IsEmpty;
-
 constexpr std::uint32_t session = 11;
 constexpr std::uint32_t refusal = 0x50009;
 constexpr std::uint32_t success_with_detail = 0x50000;

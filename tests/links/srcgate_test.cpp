@@ -10,9 +10,6 @@ namespace vesk::test {
 namespace {
 
 using links::store_field;
-using ::testing::ElementsAre;
-using ::testing::HasSubstr;
-using ::testing::IsEmpty;
 
 const std::string untouched = "r|l|d|7";
 
@@ -284,8 +281,8 @@ TEST_F(srcgate_with_standin, keeps_projects_apart_also_on_drives)
     VCCHECKIN(records({"A"}).data(), 1);
     ASSERT_EQ(VCSETDIRECTORIES("c:\\w2", "c:\\ARC2"), 1);
     VCCHECKIN(records({"A"}).data(), 1);
-    EXPECT_EQ(read_file("arc/A,1.1"), "first");
-    EXPECT_EQ(read_file("arc2/A,1.1"), "second");
+    EXPECT_EQ(read_file("arc/a,1.1"), "first");
+    EXPECT_EQ(read_file("arc2/a,1.1"), "second");
 
     write_file("w2/a", "spoilt");
     auto files = records({"a"});

@@ -1244,7 +1244,8 @@ void VHOOKNOTIFYPROC(uint16_t window, uint32_t value) VESK_SYMBOL("VHOOKNOTIFYPR
 
 enum { VESK_ARGS_VECTOR = 0, VESK_ARGS_FILE = 1, VESK_ARGS_TEXT = 2 };
 
-/* A source of arguments. To take one, read *next, advance `next` and lower `count`. */
+/* A source of arguments. To take one, read *next, advance `next` and lower `count`. The argument's
+ * text stays valid when its source is gone. */
 typedef struct VESK_ARG_SOURCE {
     struct VESK_ARG_SOURCE* below;
     int16_t type;
@@ -1253,6 +1254,9 @@ typedef struct VESK_ARG_SOURCE {
     void* reserved;
     int16_t count;
     char** next;
+    char* text; /* of a file's current line, or of a text: its words, each followed by a NUL */
+    int16_t capacity;
+    char** words;
 } VESK_ARG_SOURCE;
 
 /* The top of the stack of sources; null when it is empty. */

@@ -18,21 +18,32 @@ namespace {
 
 constexpr message msg_no_argument_file{192, "%s: cannot find argument file \"%s\".\n"};
 
+constexpr std::size_t most_words_at_once = INT16_MAX;
+
 // What the host sees, and what that points to.
 struct arg_source {
     VESK_ARG_SOURCE seen{};
+    char** first = nullptr; // how far back `next` may go
     std::string file_name;
     std::string content; // of a file
+    std::size_t position = 0;
     bool is_standard_input = false;
-    std::vector<std::string> words;
-    std::vector<char*> pointers;
+    std::vector<char*> words;
+    std::size_t words_offered = 0;
 };
 
-std::list<arg_source> sources; // the top one last
+struct argument_state {
+    std::list<arg_source> sources; // the top one last
+
+    // A front end keeps the arguments that it has taken, as it would those of its own vector.
+    std::list<std::string> texts;
+};
+
+argument_state state;
 
 arg_source& push_source(std::int16_t type)
 {
-    arg_source& source = sources.emplace_back();
+    arg_source& source = state.sources.emplace_back();
     source.seen = {.below = cmdp, .type = type};
     cmdp = &source.seen;
     return source;
@@ -41,53 +52,84 @@ arg_source& push_source(std::int16_t type)
 void drop_source()
 {
     cmdp = cmdp->below;
-    sources.pop_back();
+    state.sources.pop_back();
+}
+
+bool is_quote(char character)
+{
+    return character == '"' || character == '\'';
 }
 
 // Outside quotes a backslash protects either quote; inside, the open quote and a backslash.
+bool starts_with_escape(std::string_view text, char open_quote)
+{
+    if (text.size() < 2 || text[0] != '\\')
+        return false;
+    return open_quote ? text[1] == open_quote || text[1] == '\\' : is_quote(text[1]);
+}
+
 std::string take_argument(std::string_view& text)
 {
     std::string word;
     for (char quote = 0; !text.empty() && (quote || !nls_isspace(text[0]));) {
-        const std::string protectable = quote ? std::string{quote, '\\'} : "\"'";
-        if (text.size() > 1 && text[0] == '\\' && protectable.find(text[1]) != npos)
+        if (starts_with_escape(text, quote))
             word += take_bytes(text, 2)[1];
-        else if (quote ? text[0] == quote : text[0] == '"' || text[0] == '\'')
-            quote = static_cast<char>(quote ^ take_bytes(text, 1)[0]);
+        else if (!quote && is_quote(text[0]))
+            quote = take_bytes(text, 1)[0];
+        else if (quote && take_if(text, quote))
+            quote = 0;
         else
             word += take_bytes(text, mbs_charlen(text));
     }
     return word;
 }
 
+// The host's count has 16 bits, so the words of a very long line are offered in portions.
+void offer_words(arg_source& source)
+{
+    const std::size_t count =
+        std::min(source.words.size() - source.words_offered, most_words_at_once);
+    source.seen.next = source.words.data() + source.words_offered;
+    source.seen.count = static_cast<std::int16_t>(count);
+    source.words_offered += count;
+}
+
 void set_words(arg_source& source, std::string_view text)
 {
-    source.words.clear();
-    for (text = skip_white(text); !text.empty() && source.words.size() < INT16_MAX; text = skip_white(text))
-        source.words.push_back(take_argument(text));
-    source.pointers.clear();
-    for (std::string& word : source.words)
-        source.pointers.push_back(word.data());
-    source.seen.count = static_cast<std::int16_t>(source.words.size());
-    source.seen.next = source.pointers.data();
+    std::vector<std::string> words;
+    for (text = skip_white(text); !text.empty(); text = skip_white(text))
+        words.push_back(take_argument(text));
+
+    std::string& kept = state.texts.emplace_back(multistr(words));
+    std::vector<char*> pointers;
+    for (std::size_t at = 0; at < kept.size(); at = kept.find('\0', at) + 1)
+        pointers.push_back(&kept[at]);
+
+    source.words = std::move(pointers);
+    source.words_offered = 0;
+    offer_words(source);
+    source.seen.text = kept.data();
+    source.seen.capacity = source.seen.count;
+    source.seen.words = source.first = source.words.data();
 }
 
 std::optional<std::string> next_physical_line(arg_source& source)
 {
     if (source.is_standard_input) {
         source.content = platform::read_input_line();
-        source.seen.position = 0;
+        source.position = 0;
     }
-    std::string_view rest = std::string_view(source.content).substr(source.seen.position);
+    std::string_view rest = std::string_view(source.content).substr(source.position);
     if (rest.empty())
         return std::nullopt;
-    std::string_view line = rest.substr(0, std::min(rest.find('\n'), rest.size() - 1) + 1);
-    source.seen.position += static_cast<std::int32_t>(line.size());
+    std::string_view line = take_line(rest);
+    source.position += line.size();
     if (const std::size_t end = line.find(ctrl_z); end != npos) {
         line = line.substr(0, end);
-        source.seen.position = static_cast<std::int32_t>(source.content.size());
+        source.position = source.content.size();
         source.is_standard_input = false;
     }
+    source.seen.position = static_cast<std::int32_t>(source.position);
     return std::string(text_strip_trailing(up_to_nul(line), "\r\n"));
 }
 
@@ -118,12 +160,15 @@ bool needs_expansion(std::string_view argument)
 void advance(bool expand)
 {
     while (cmdp) {
+        arg_source& top = state.sources.back();
         if (cmdp->count > 0) {
             if (!expand || cmdp->type != VESK_ARGS_VECTOR || !needs_expansion(*cmdp->next))
                 return;
             push_argument_text(take_current());
-        } else if (const auto line = next_line(sources.back())) {
-            set_words(sources.back(), expand ? alias_expand(*line) : *line);
+        } else if (top.words_offered < top.words.size()) {
+            offer_words(top);
+        } else if (const auto line = next_line(top)) {
+            set_words(top, expand ? alias_expand(*line) : *line);
         } else {
             drop_source();
         }
@@ -135,8 +180,8 @@ bool define_if_assignment(std::string_view argument)
     if (argument.empty() || (!nls_isalpha(argument[0]) && argument[0] != '_'))
         return false;
     std::size_t length = 0;
-    while (length < argument.size() &&
-           (is_double_byte(argument, length) || nls_isalnum(argument[length]) || argument[length] == '_'))
+    while (length < argument.size() && (is_double_byte(argument, length) ||
+                                        nls_isalnum(argument[length]) || argument[length] == '_'))
         length += mbs_charlen(argument, length);
     std::string_view rest = skip_white(argument.substr(length));
     return take_if(rest, '=') && alias_add(argument.substr(0, length), skip_white(rest));
@@ -146,7 +191,8 @@ std::optional<std::string> find_argument_file(std::string_view name)
 {
     if (file_exists(name))
         return std::string(name);
-    const std::string named = path_has_ext(name) ? std::string(name) : path_make(std::nullopt, name, "grp");
+    const std::string named =
+        path_has_ext(name) ? std::string(name) : path_make(std::nullopt, name, "grp");
     if (file_exists(named))
         return named;
     return path_has_dir(name) ? std::nullopt : find_archive_in_dirs(named);
@@ -156,7 +202,7 @@ std::optional<std::string> find_argument_file(std::string_view name)
 
 void init_args(int count, char** vector)
 {
-    push_source(VESK_ARGS_VECTOR);
+    push_source(VESK_ARGS_VECTOR).first = vector;
     cmdp->count = static_cast<std::int16_t>(std::max(count - 1, 0));
     cmdp->next = vector ? vector + 1 : nullptr;
 }
@@ -195,7 +241,7 @@ void unget_args()
 {
     if (cmdp && cmdp->type == VESK_ARGS_TEXT) {
         drop_source();
-    } else if (cmdp && cmdp->next) {
+    } else if (cmdp && cmdp->next != state.sources.back().first) {
         --cmdp->next;
         ++cmdp->count;
     }

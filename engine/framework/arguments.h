@@ -16,10 +16,11 @@ void push_argument_file(std::string_view name);
 // False when the text expands to nothing.
 bool push_argument_text(std::string_view text);
 
-// Moves on until the top source has an argument; false when none is left. `expand` replaces aliases,
-// and `assign` takes leading arguments of the form NAME=value as definitions of aliases.
+// Moves on until the top source has an argument; false when none is left. `expand` replaces
+// aliases, and `assign` takes leading arguments of the form NAME=value as definitions of aliases.
 bool get_args(bool expand, bool assign);
 
+// Steps back one argument, no further than the start of the line or vector. A text is dropped.
 void unget_args();
 
 } // namespace vesk

@@ -22,16 +22,17 @@ std::vector<std::string_view> list_elements(std::string_view list)
 bool name_in_list(std::string_view name, std::string_view list, letter_case rule)
 {
     const auto elements = list_elements(list);
-    return list.empty() || std::any_of(elements.begin(), elements.end(), [&](std::string_view each) {
-               return text_equal(each, name, rule);
-           });
+    return list.empty() ||
+           std::any_of(elements.begin(), elements.end(),
+                       [&](std::string_view each) { return text_equal(each, name, rule); });
 }
 
 bool name_in_wild_list(std::string_view name, std::string_view list, letter_case rule,
                        bool as_prefixes)
 {
     const auto elements = list_elements(list);
-    return list.empty() || std::any_of(elements.begin(), elements.end(), [&](std::string_view each) {
+    return list.empty() ||
+           std::any_of(elements.begin(), elements.end(), [&](std::string_view each) {
                return wild_match(std::string(each) + (as_prefixes ? "*" : ""), name, rule);
            });
 }
@@ -44,11 +45,11 @@ bool remove_from_list(std::string_view name, std::string& list, letter_case rule
         const std::size_t start = element.data() - list.data();
         std::string_view rest = std::string_view(list).substr(start + element.size());
         take_if(rest, ',');
-        list = list.substr(0, start).append(skip_white(rest));
-
-        const std::string_view trimmed = text_strip_trailing(list, " \t");
-        if (rest.empty() && mbs_ends_with(trimmed, ','))
-            list.resize(trimmed.size() - 1);
+        rest = skip_white(rest);
+        const std::string_view before = std::string_view(list).substr(0, start);
+        list = std::string(rest.empty() ? text_strip_trailing(before, " \t") : before).append(rest);
+        if (mbs_ends_with(list, ','))
+            list.pop_back();
         return true;
     }
     return false;

@@ -10,8 +10,7 @@
 // Layout 1, an image of less than 64 KB, goes on with each set followed by its messages:
 //
 //     set:      messages (2) | id (4) | reserved (1036)
-//     message:  set (4) | id (4) | length (2) | reserved (12) | text | NUL | 1 to 4 bytes of
-//     padding
+//     message:  set (4) | id (4) | length (2) | reserved (12) | text | NUL | padding (1 to 4)
 #include "engine/services/locale/catalog.h"
 
 #include "engine/services/files/file_system.h"

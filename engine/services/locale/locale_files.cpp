@@ -96,6 +96,7 @@ std::optional<nls_ctype_table> parse_character_table(std::string_view content)
 std::optional<nls_locale> parse_locale_settings(std::string_view content)
 {
     key_values keys;
+    content = content.substr(0, content.find(ctrl_z));
     while (!content.empty()) {
         std::string_view line = take_bytes(content, content.find('\n'));
         take_bytes(content, 1);

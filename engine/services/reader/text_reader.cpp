@@ -50,15 +50,16 @@ reader_status text_reader::pop()
 std::optional<std::string> text_reader::getline()
 {
     status_ = files_.empty() ? reader_status::no_file : reader_status::ok;
+    auto line = files_.empty() ? std::nullopt : read_delivered_line();
+    const int first_line = line_number();
     std::string joined;
-    while (status_ == reader_status::ok) {
-        auto line = read_delivered_line();
-        if (!line)
-            break;
+    for (; line; line = read_delivered_line()) {
         const bool continued = strip_continuation(*line);
         joined += *line;
-        if (!continued)
+        if (!continued) {
+            files_.back().line_number = first_line;
             return joined;
+        }
     }
     return std::nullopt;
 }
@@ -69,7 +70,7 @@ std::optional<std::string> text_reader::read_physical_line()
     std::string_view rest = std::string_view(file.text).substr(file.position);
     if (rest.empty())
         return std::nullopt;
-    const std::string_view line = rest.substr(0, std::min(rest.find('\n'), rest.size() - 1) + 1);
+    const std::string_view line = take_line(rest);
     file.position += line.size();
     ++file.lines_read;
     last_line_ = text_strip_trailing(up_to_nul(line), options_.line_ends);
@@ -79,6 +80,7 @@ std::optional<std::string> text_reader::read_physical_line()
 std::optional<std::string> text_reader::read_delivered_line()
 {
     while (auto line = read_physical_line()) {
+        files_.back().line_number = files_.back().lines_read;
         if (processor_ && processor_->is_directive(*line)) {
             if (!run_directive(std::move(*line)))
                 break;

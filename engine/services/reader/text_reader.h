@@ -47,8 +47,11 @@ public:
     cond_error directive_error() const { return directive_error_; }
     std::size_t depth() const { return files_.size(); }
 
-    // Of the last physical line that was read from the innermost file.
-    int line_number() const { return files_.empty() ? 0 : files_.back().lines_read; }
+    // Where the line that was delivered last, or the directive that failed, begins in the innermost
+    // file. At the end of the file, its last line.
+    int line_number() const { return files_.empty() ? 0 : files_.back().line_number; }
+
+    // The physical line that was read last.
     const std::string& last_line() const { return last_line_; }
 
     std::uint64_t bytes_read() const { return bytes_read_; }
@@ -59,6 +62,7 @@ private:
         std::string text;
         std::size_t position = 0;
         int lines_read = 0;
+        int line_number = 0;
         std::size_t cond_depth = 0;
     };
 

@@ -1,39 +1,16 @@
 #include "engine/services/text/c_arguments.h"
 
 #include "engine/services/text/conversion.h"
-#include "engine/services/text/text.h"
 
 namespace vesk {
 namespace {
-
-enum class c_type { integer, long_integer, text };
-
-std::vector<c_type> types_in(std::string_view format)
-{
-    std::vector<c_type> types;
-    for (take_field(format, '%'); !format.empty(); take_field(format, '%')) {
-        if (take_if(format, '%'))
-            continue;
-        const std::string_view options = take_bytes(format, mbs_spn(format, " #+-0123456789*,.l"));
-        if (format.empty() || std::string_view("Xbcdosux").find(format[0]) == npos)
-            continue;
-        for (const char option : options)
-            if (option == '*')
-                types.push_back(c_type::integer);
-        if (format[0] == 's')
-            types.push_back(c_type::text);
-        else
-            types.push_back(options.ends_with('l') ? c_type::long_integer : c_type::integer);
-    }
-    return types;
-}
 
 std::vector<c_type> types_by_position(std::string_view format)
 {
     const auto sequential = make_sequential(format);
     if (!sequential)
-        return types_in(format);
-    const std::vector<c_type> in_use = types_in(sequential->format);
+        return c_types_in(format);
+    const std::vector<c_type> in_use = c_types_in(sequential->format);
     if (in_use.size() != sequential->argument_order.size())
         return {};
     std::vector<c_type> types(in_use.size());

@@ -39,6 +39,11 @@ struct sequential_format {
 // Nothing for any other format, and for one that does not use each position from 1 up once.
 std::optional<sequential_format> make_sequential(std::string_view format);
 
+enum class c_type { integer, long_integer, text };
+
+// What a caller in C passes for a sequential format in the engine's dialect.
+std::vector<c_type> c_types_in(std::string_view format);
+
 using formatter = void (*)(std::string& out, std::string_view format, argument_list args);
 
 // Runs a formatter, after putting positional arguments into the order of their conversions.

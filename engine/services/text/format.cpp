@@ -1,4 +1,5 @@
 // The engine's own dialect:  % [flags] [width] [, maximum width] [. precision] [l] conversion
+#include "engine/services/function_ref.h"
 #include "engine/services/text/conversion.h"
 #include "engine/services/text/text.h"
 
@@ -18,8 +19,13 @@ struct specification {
     char sign = 0;
     bool left_justified = false;
     bool alternate = false;
+    bool is_long = false;
     bool lacks_argument = false;
+    char letter = 0;
 };
+
+// Gives the argument that a "*" stands for.
+using star_source = function_ref<std::optional<int>()>;
 
 bool starts_with_amount(std::string_view format)
 {
@@ -27,13 +33,13 @@ bool starts_with_amount(std::string_view format)
 }
 
 // Digits, or "*" for an argument. Of several in a row the last one counts.
-int take_amount(std::string_view& format, argument_list& args, specification& spec)
+int take_amount(std::string_view& format, star_source take_star, specification& spec)
 {
     int amount = 0;
     while (starts_with_amount(format)) {
         if (!take_if(format, '*'))
             amount = take_width_digits(format);
-        else if (const auto given = args.take_width())
+        else if (const auto given = take_star())
             amount = std::max(*given, 0);
         else
             spec.lacks_argument = true;
@@ -57,28 +63,30 @@ void take_flags(std::string_view& format, specification& spec)
     }
 }
 
-// Reads up to the conversion letter; nothing when what stands in front of it is malformed.
-std::optional<specification> take_specification(std::string_view& format, argument_list& args)
+// Reads what follows a "%"; nothing when that is malformed.
+std::optional<specification> take_specification(std::string_view& format, star_source take_star)
 {
     specification spec;
     take_flags(format, spec);
     if (format.starts_with('0'))
         spec.padding = '0';
-    spec.width = take_amount(format, args, spec);
+    spec.width = take_amount(format, take_star, spec);
     if (take_if(format, ',')) {
         if (!starts_with_amount(format))
             return std::nullopt;
-        if (const int maximum = std::max(take_amount(format, args, spec), spec.width); maximum > 0)
+        if (const int maximum = std::max(take_amount(format, take_star, spec), spec.width);
+            maximum > 0)
             spec.maximum_width = maximum;
     }
     if (take_if(format, '.')) {
         if (!starts_with_amount(format))
             return std::nullopt;
-        spec.precision = take_amount(format, args, spec);
+        spec.precision = take_amount(format, take_star, spec);
     }
-    take_if(format, 'l');
+    spec.is_long = take_if(format, 'l');
     if (format.empty() || conversion_letters.find(format[0]) == npos)
         return std::nullopt;
+    spec.letter = take_bytes(format, 1)[0];
     return spec;
 }
 
@@ -88,16 +96,17 @@ std::string digits_of(std::uint64_t value, int base)
     return {buffer.data(), std::to_chars(buffer.begin(), buffer.end(), value, base).ptr};
 }
 
-std::string number_text(const format_arg& number, char letter, const specification& spec)
+std::string number_text(const format_arg& number, const specification& spec)
 {
     const std::uint64_t value = unsigned_value(number);
     const bool zero_is_blank = spec.precision == 0 && spec.width == 0 && !spec.alternate;
-    switch (letter) {
+    switch (spec.letter) {
     case 'c':
         return {static_cast<char>(value)};
     case 'd':
-        return std::string(spec.sign && number.number >= 0 ? 1 : 0, spec.sign) +
-               std::to_string(number.number);
+        if (spec.sign && number.number >= 0)
+            return spec.sign + digits_of(value, 10);
+        return std::to_string(number.number);
     case 'u':
         return digits_of(value, 10);
     case 'b':
@@ -110,44 +119,54 @@ std::string number_text(const format_arg& number, char letter, const specificati
         if (value == 0 && zero_is_blank)
             return "";
         const std::string text = (spec.alternate ? "0x" : "") + digits_of(value, 16);
-        return letter == 'X' ? mbs_upr(text) : text;
+        return spec.letter == 'X' ? mbs_upr(text) : text;
     }
+}
+
+bool starts_with_sign(std::string_view text, const specification& spec)
+{
+    return text.starts_with('-') || text.starts_with('+') ||
+           (spec.letter == 'd' && text.starts_with(' '));
 }
 
 void append_padded(std::string& out, std::string_view text, const specification& spec)
 {
     const std::size_t width = spec.width;
-    const std::size_t missing = width > text.size() ? width - text.size() : 0;
+    if (text.size() >= width) {
+        out += text;
+        return;
+    }
+    const std::size_t missing = width - text.size();
     if (spec.left_justified) {
         out.append(text).append(missing, spec.padding);
         return;
     }
-    if (spec.padding == '0' && (text.starts_with('-') || text.starts_with('+')))
+    if (spec.padding == '0' && starts_with_sign(text, spec))
         out += take_bytes(text, 1);
     out.append(missing, spec.padding).append(text);
 }
 
 // False when there is no argument for the conversion.
-bool append_conversion(std::string& out, char letter, const specification& spec,
-                       argument_list& args)
+bool append_conversion(std::string& out, const specification& spec, argument_list& args)
 {
     const format_arg* arg =
-        args.take(letter == 's' ? format_arg::type::text : format_arg::type::number);
+        args.take(spec.letter == 's' ? format_arg::type::text : format_arg::type::number);
     if (!arg || spec.lacks_argument)
         return false;
     const std::size_t longest = spec.maximum_width ? *spec.maximum_width : npos;
-    if (letter == 's') {
+    if (spec.letter == 's') {
         const std::size_t precision = spec.precision ? *spec.precision : npos;
         append_padded(out, arg->text.substr(0, std::min(longest, precision)), spec);
         return true;
     }
-    const std::string text = number_text(*arg, letter, spec);
+    const std::string text = number_text(*arg, spec);
     append_padded(out, text.size() > longest ? std::string(longest, '*') : text, spec);
     return true;
 }
 
 void format_sequentially(std::string& out, std::string_view format, argument_list args)
 {
+    const auto take_star = [&] { return args.take_width(); };
     for (;;) {
         out += take_bytes(format, mbs_chr(format, '%'));
         if (format.empty())
@@ -156,8 +175,8 @@ void format_sequentially(std::string& out, std::string_view format, argument_lis
         format.remove_prefix(1);
         if (take_if(format, '%')) {
             out += '%';
-        } else if (const auto spec = take_specification(format, args)) {
-            if (!append_conversion(out, take_bytes(format, 1)[0], *spec, args))
+        } else if (const auto spec = take_specification(format, take_star)) {
+            if (!append_conversion(out, *spec, args))
                 out += start.substr(0, start.size() - format.size());
         } else if (!format.empty()) {
             // A malformed conversion is text; one that the end of the format cuts off is dropped.
@@ -172,6 +191,36 @@ void format_sequentially(std::string& out, std::string_view format, argument_lis
 void format_append(std::string& out, std::string_view format, format_args args)
 {
     format_in_order(format_sequentially, out, format, args);
+}
+
+std::size_t format_vsnprintf(std::span<char> buffer, std::string_view format, format_args args)
+{
+    if (buffer.empty())
+        return 0;
+    std::string text;
+    format_append(text, format, args);
+    const std::size_t stored = text.copy(buffer.data(), buffer.size() - 1);
+    buffer[stored] = '\0';
+    return stored;
+}
+
+std::vector<c_type> c_types_in(std::string_view format)
+{
+    std::vector<c_type> types;
+    const auto take_star = [&] {
+        types.push_back(c_type::integer);
+        return 0;
+    };
+    for (take_field(format, '%'); !format.empty(); take_field(format, '%')) {
+        if (take_if(format, '%'))
+            continue;
+        const auto spec = take_specification(format, take_star);
+        if (spec && spec->letter == 's')
+            types.push_back(c_type::text);
+        else if (spec)
+            types.push_back(spec->is_long ? c_type::long_integer : c_type::integer);
+    }
+    return types;
 }
 
 } // namespace vesk

@@ -50,6 +50,16 @@ void format_append(std::string& out, std::string_view format, format_args args);
 // use it.
 void printf_append(std::string& out, std::string_view format, format_args args);
 
+// In the engine's dialect, stores as much as fits in front of a NUL, and gives the length of that.
+std::size_t format_vsnprintf(std::span<char> buffer, std::string_view format, format_args args);
+
+template <class... Values>
+std::size_t format_snprintf(std::span<char> buffer, std::string_view format,
+                            const Values&... values)
+{
+    return format_vsnprintf(buffer, format, make_format_args(values...));
+}
+
 template <class... Values>
 std::string format_text(std::string_view format, const Values&... values)
 {

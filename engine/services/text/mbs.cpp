@@ -67,16 +67,18 @@ byte_type mbs_byte_type(std::string_view text, std::size_t at)
 
 std::size_t mbs_chr(std::string_view text, char wanted)
 {
-    return mbs_pbrk(text, {&wanted, 1});
+    return nls_has_dbcs() ? mbs_pbrk(text, {&wanted, 1}) : text.find(wanted);
 }
 
 std::size_t mbs_rchr(std::string_view text, char wanted)
 {
-    return mbs_rpbrk(text, {&wanted, 1});
+    return nls_has_dbcs() ? mbs_rpbrk(text, {&wanted, 1}) : text.rfind(wanted);
 }
 
 std::size_t mbs_str(std::string_view text, std::string_view wanted)
 {
+    if (!nls_has_dbcs() && !text.empty())
+        return text.find(wanted);
     for (std::size_t at = 0; at < text.size(); at += mbs_charlen(text, at))
         if (text.substr(at).starts_with(wanted))
             return at;

@@ -45,8 +45,13 @@ std::optional<specification> take_specification(std::string_view& format, argume
 
 void append_padded(std::string& out, std::string_view text, int width)
 {
-    const auto missing = std::max<std::ptrdiff_t>(std::abs(width) - std::ssize(text), 0);
-    out.append(width > 0 ? missing : 0, ' ').append(text).append(width < 0 ? missing : 0, ' ');
+    const std::ptrdiff_t missing = std::abs(width) - std::ssize(text);
+    if (missing <= 0)
+        out += text;
+    else if (width > 0)
+        out.append(missing, ' ').append(text);
+    else
+        out.append(text).append(missing, ' ');
 }
 
 std::string_view prefix_of(const format_arg& number, const specification& spec)
@@ -56,9 +61,7 @@ std::string_view prefix_of(const format_arg& number, const specification& spec)
             return "-";
         return spec.has('+') ? "+" : spec.has(' ') ? " " : "";
     }
-    if (!spec.has('#') || number.number == 0 || spec.letter == 'u')
-        return "";
-    return spec.letter == 'o' ? "0" : "0x";
+    return spec.has('#') && number.number != 0 && nls_tolower(spec.letter) == 'x' ? "0x" : "";
 }
 
 std::string number_text(const format_arg& number, const specification& spec)
@@ -76,6 +79,8 @@ std::string number_text(const format_arg& number, const specification& spec)
     const std::ptrdiff_t least_digits =
         spec.precision.value_or(spec.has('0') ? spec.width - std::ssize(text) : 0);
     text.append(std::max<std::ptrdiff_t>(least_digits - std::ssize(digits), 0), '0').append(digits);
+    if (spec.letter == 'o' && spec.has('#') && !text.starts_with('0'))
+        text.insert(text.begin(), '0');
     return spec.letter == 'X' ? mbs_upr(text) : text;
 }
 

@@ -6,7 +6,14 @@ bool text_equal(std::string_view left, std::string_view right, letter_case rule)
 {
     if (rule == letter_case::exact || left.size() != right.size())
         return left == right;
-    return mbs_lwr(left) == mbs_lwr(right);
+    for (std::size_t at = 0; at < left.size(); at += mbs_charlen(left, at)) {
+        const bool same = is_double_byte(left, at)
+                              ? left.substr(at, 2) == right.substr(at, 2)
+                              : nls_tolower(left[at]) == nls_tolower(right[at]);
+        if (!same)
+            return false;
+    }
+    return true;
 }
 
 bool text_nequal(std::string_view left, std::string_view right, std::size_t count, letter_case rule)
@@ -24,9 +31,10 @@ bool text_replace_first(std::string& text, std::string_view wanted, std::string_
 
 std::string_view text_strip_trailing(std::string_view text, std::string_view set)
 {
-    while (!text.empty() && set.find(text.back()) != npos && mbs_ends_with(text, text.back()))
-        text.remove_suffix(1);
-    return text;
+    std::size_t length = text.find_last_not_of(set) + 1;
+    if (mbs_byte_type(text, length) == byte_type::trail)
+        ++length;
+    return text.substr(0, length);
 }
 
 std::string_view text_cut(std::string_view text, std::size_t length)

@@ -57,6 +57,13 @@ inline std::string_view take_bytes(std::string_view& text, std::size_t length)
     return taken;
 }
 
+// Removes and returns the first line, with its line feed.
+inline std::string_view take_line(std::string_view& text)
+{
+    const std::size_t end = text.find('\n');
+    return take_bytes(text, end == npos ? npos : end + 1);
+}
+
 // Removes the character when the text begins with it.
 inline bool take_if(std::string_view& text, char wanted)
 {

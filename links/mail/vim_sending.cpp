@@ -22,7 +22,7 @@ bool all_texts_end(const MsgData& data)
 // Allocates nothing, and so cannot be interrupted while the message is open.
 bool add_recipients(const vim_library& vim, handle message, selector role, std::string_view list)
 {
-    char name[sizeof MsgData::szRecipNameStr];
+    char name[sizeof MsgData::szRecipNameStr]{};
     const vimRecipient recipient{any_recipient_type, native, "", name, native, ""};
     while (!list.empty()) {
         store_field(name, without_leading_blanks(take_until(list, ",")));

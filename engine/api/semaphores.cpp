@@ -2,10 +2,10 @@
 #include "engine/access/decision.h"
 #include "engine/api/buffers.h"
 #include "engine/api/frame.h"
-#include "engine/framework/common_messages.h"
 #include "engine/framework/config/settings.h"
 #include "engine/framework/files/exclusion.h"
 #include "engine/framework/messages.h"
+#include "engine/services/scope.h"
 
 #include <algorithm>
 #include <list>
@@ -17,8 +17,9 @@ namespace {
 constexpr message msg_violation{55, "%s: access violation "};
 constexpr message msg_lock_project_refused{963, "LockProject not allowed by \"%s\"\n"};
 
-// The host knows each by its address.
-std::list<exclusion> host_exclusions;
+// The host knows each by its address. The exit of a forked child must not give them back.
+never_destroyed<std::list<exclusion>> storage;
+std::list<exclusion>& host_exclusions = storage.value;
 
 result set_project_semaphore(std::string_view target, std::string_view name, VESK_FLAGS mode)
 {

@@ -43,4 +43,13 @@ private:
     T saved_;
 };
 
+// A static value that stays usable while the process ends.
+template <class T>
+union never_destroyed {
+    constexpr never_destroyed() : value() {}
+    ~never_destroyed() {} // NOLINT(modernize-use-equals-default): that would be deleted
+
+    T value;
+};
+
 } // namespace vesk

@@ -2,6 +2,7 @@
 //
 // The semaphore for a file is a lock on a hidden file beside it, which exists only while the
 // semaphore is held. The system releases the lock when its holder dies, so none is ever stale.
+#include "engine/services/scope.h"
 #include "engine/services/system/network_driver.h"
 
 #include <cerrno>
@@ -27,9 +28,9 @@ namespace ns = vesk::ns;
 constexpr std::size_t record_space = 256 * 1024;
 constexpr mode_t readable_by_all = 0444;
 
-// The lock files, by descriptor. Never destroyed, because the engine may give one back while the
-// process ends.
-auto& held_locks = *new std::map<int, std::string>;
+// The lock files, by descriptor. The engine may give one back while the process ends.
+vesk::never_destroyed<std::map<int, std::string>> storage;
+auto& held_locks = storage.value;
 
 template <class Work>
 ns::status guarded(Work work)

@@ -1,6 +1,7 @@
 #include "engine/services/system/network.h"
 
 #include "engine/services/files/output_stream.h"
+#include "engine/services/scope.h"
 #include "engine/services/system/environment.h"
 #include "engine/services/text/c_arguments.h"
 #include "engine/services/text/text.h"
@@ -70,15 +71,9 @@ struct ns_driver {
     bool trace_begun = false;
 };
 
-// Never destroyed, because semaphores may be given back while the process ends.
-union immortal_driver {
-    constexpr immortal_driver() : state() {}
-    ~immortal_driver() {} // NOLINT(modernize-use-equals-default): that would be deleted
-
-    ns_driver state;
-} storage;
-
-ns_driver& driver = storage.state;
+// Semaphores may be given back while the process ends.
+never_destroyed<ns_driver> storage;
+ns_driver& driver = storage.value;
 
 void write_trace(std::string_view format, format_args args)
 {

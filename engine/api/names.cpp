@@ -3,6 +3,7 @@
 #include "engine/api/frame.h"
 #include "engine/framework/naming/archive_dirs.h"
 #include "engine/framework/naming/naming.h"
+#include "engine/framework/text/scanning.h"
 #include "engine/services/memory.h"
 #include "platform/paths.h"
 
@@ -64,4 +65,13 @@ name_node* vcs_expand(const char* directory, const char* pattern, int16_t with_d
                                                       .with_directory = with_directory != 0,
                                                       .archives = archives != 0}));
     });
+}
+
+char* get_suffix_template(const char* text, char** pattern)
+{
+    char* copy = entry_value<char*>(
+        nullptr, [&] { return mem_strdup(vesk::get_suffix_template(text_or_empty(text))); });
+    if (pattern)
+        *pattern = copy;
+    return copy;
 }

@@ -19,6 +19,9 @@ namespace {
 // Values that complete further references could make a line grow without bound.
 constexpr std::size_t longest_expansion = 1024 * 1024;
 
+// Each reference costs a pass over the rest of its line.
+constexpr int most_references = 1000;
+
 struct alias {
     std::string name;
     std::string value;
@@ -50,15 +53,6 @@ std::optional<std::string> built_in_value(const std::string& name)
     if (name == "VESKVER")
         return std::string(engine_version);
     return std::nullopt;
-}
-
-// Of the reference that the text begins with; 0 when it begins with none.
-std::size_t reference_length(std::string_view text)
-{
-    if (!text.starts_with("$(") && !text.starts_with("${"))
-        return 0;
-    const std::size_t closing = mbs_chr(text, text[1] == '(' ? ')' : '}');
-    return closing == npos ? 0 : closing + 1;
 }
 
 std::optional<std::int16_t> cfg_cond_function(std::string_view& cursor)
@@ -109,14 +103,19 @@ std::optional<std::string> alias_query(std::string_view name)
 std::string alias_expand(std::string_view text, bool* found_reference)
 {
     std::string expanded(text);
+    int references = 0;
     for (std::size_t at = text.size(); at-- > 0;) {
-        const std::size_t length = reference_length(std::string_view(expanded).substr(at));
-        if (length == 0 || mbs_byte_type(expanded, at) != byte_type::single)
+        const std::string_view rest = std::string_view(expanded).substr(at);
+        if (!rest.starts_with("$(") && !rest.starts_with("${"))
             continue;
-        if (found_reference)
-            *found_reference = true;
-        expanded.replace(at, length, alias_query(expanded.substr(at + 2, length - 3)).value_or(""));
-        if (expanded.size() > longest_expansion)
+        const std::size_t closing = mbs_chr(rest, rest[1] == '(' ? ')' : '}');
+        if (closing != npos && mbs_byte_type(expanded, at) == byte_type::single) {
+            if (found_reference)
+                *found_reference = true;
+            expanded.replace(at, closing + 1,
+                             alias_query(rest.substr(2, closing - 2)).value_or(""));
+        }
+        if (++references > most_references || expanded.size() > longest_expansion)
             fail(gen_err::too_long, "alias expansion");
     }
     return expanded;

@@ -371,12 +371,13 @@ TEST_F(change, header_values_are_stored_and_removed)
     EXPECT_EQ(stored.renumbering, (renumber_rec{1, 6, 10, 10}));
 
     const std::string long_text(255, 'x');
-    for (const char* VESK_CHANGE_REQUEST::*field :
-         {&VESK_CHANGE_REQUEST::owner, &VESK_CHANGE_REQUEST::access_list,
-          &VESK_CHANGE_REQUEST::newline, &VESK_CHANGE_REQUEST::comment_prefix}) {
-        VESK_CHANGE_REQUEST request{.change_desc = "lost with the rest"};
-        request.*field = long_text.c_str();
-        configure("");
+    const char* too_long = long_text.c_str();
+    configure("");
+    for (VESK_CHANGE_REQUEST request : {VESK_CHANGE_REQUEST{.owner = too_long},
+                                        {.access_list = too_long},
+                                        {.newline = too_long},
+                                        {.comment_prefix = too_long}}) {
+        request.change_desc = "Lost with the rest.";
         EXPECT_REFUSED(modify(request), VESK_E_INVALID_PARAMETER);
     }
     EXPECT_REFUSED(modify({.column_mask = "6-1"}), VESK_E_CFG_COLUMNMASK);

@@ -237,13 +237,16 @@ TEST_F(history, compression_converts_the_kinds_asked_for_and_only_once)
     EXPECT_EQ(changes[2].changes, VESK_CHANGE_EXPANDED);
 }
 
-// Checks in, deletes, compresses and expands at random, beside a map of what has to come back.
+// Checks in, annotates, deletes, compresses and expands at random, beside a map of what has to come
+// back.
 class random_history {
 public:
     explicit random_history(unsigned seed) : random_(seed) {}
 
     void step()
     {
+        if (!model_.empty() && below(3) == 0)
+            annotate_some();
         const unsigned choice = model_.empty() ? 0 : below(10);
         if (choice < 6)
             check_in_edit();
@@ -274,6 +277,21 @@ private:
         add_revision("a.c", last_text_ = text, parent.empty() ? nullptr : parent.c_str());
         for (const std::string& number : revisions())
             model_.emplace(number, text);
+    }
+
+    // Changes the size of one revision's section, and of the header.
+    void annotate_some()
+    {
+        const std::string number = any_revision();
+        const std::string description(1 + below(300), 'd');
+        const char* revision = number.c_str();
+        const VESK_CHANGE_REQUEST request{.lock = "",
+                                          .version = "Label",
+                                          .change_desc = description.c_str(),
+                                          .revision = revision};
+        ASSERT_EQ(ModifyLogfile("a.c_v", nullptr, &request, 0, 1), VESK_OK) << number;
+        ASSERT_EQ(get("a.c", "Label"), model_[number]) << number;
+        ASSERT_EQ(VeskUnLockRevision(VESK_NO_HANDLE, "a.c_v", revision, nullptr), VESK_OK);
     }
 
     void delete_some()

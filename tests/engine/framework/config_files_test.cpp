@@ -103,11 +103,16 @@ TEST_F(config_files, alias_references_are_replaced_from_the_right)
     EXPECT_EQ(VeskAddAlias("A", nullptr), VESK_E_INVALID_PARAMETER);
 }
 
-TEST_F(config_files, aliases_that_double_themselves_end_in_an_error)
+TEST_F(config_files, boundless_alias_references_end_in_an_error)
 {
     std::string text = "ALIAS A x\n";
     for (int line = 0; line < 64; ++line)
         text += "ALIAS A $(A)$(A)\n";
+    EXPECT_EQ(read(text), VESK_E_INVALID_PARAMETER);
+
+    text = "OWNER ";
+    for (int reference = 0; reference < 100000; ++reference)
+        text += "$(";
     EXPECT_EQ(read(text), VESK_E_INVALID_PARAMETER);
 }
 

@@ -14,15 +14,15 @@ struct line_pair {
 
 struct line_form {
     char marker;
-    std::string_view numbers; // takes the line's number in the reference, and that in the target
+    std::string_view numbers; // takes the line's number in each text that has it, in order
     bool shows_target;
 };
 
-constexpr line_form unchanged_line{' ', "  %1$5u   %2$5u  |", false};
-constexpr line_form added_line{'+', "          %2$5u  |", true};
-constexpr line_form deleted_line{'-', "  %1$5u          |", false};
-constexpr line_form moved_away_line{'<', "  %1$5u  (%2$5u) |", false};
-constexpr line_form moved_here_line{'>', " (%1$5u)  %2$5u  |", true};
+constexpr line_form unchanged_line{' ', "  %5u   %5u  |", false};
+constexpr line_form added_line{'+', "          %5u  |", true};
+constexpr line_form deleted_line{'-', "  %5u          |", false};
+constexpr line_form moved_away_line{'<', "  %5u  (%5u) |", false};
+constexpr line_form moved_here_line{'>', " (%5u)  %5u  |", true};
 
 void append_displayed(std::string& shown, std::string_view text, std::size_t tab_width)
 {
@@ -75,10 +75,10 @@ private:
                                         ? reference_.lines[at_.reference].partner
                                         : target_.line_count;
         if (came_from == no_line) {
-            print_change(added_line, at_);
+            print_change(added_line, {no_line, at_.target});
             ++at_.target;
         } else if (went_to == no_line) {
-            print_change(deleted_line, at_);
+            print_change(deleted_line, {at_.reference, no_line});
             ++at_.reference;
         } else if (came_from == at_.reference) {
             count_unchanged();
@@ -130,7 +130,8 @@ private:
 
     void print_unchanged(line_pair from, line_number count)
     {
-        for (; count > 0 && from.reference < reference_.line_count && from.target < target_.line_count;
+        for (; count > 0 && from.reference < reference_.line_count &&
+               from.target < target_.line_count;
              --count, ++from.reference) {
             const line_number partner = reference_.lines[from.reference].partner;
             const bool in_place = partner == from.target;
@@ -142,8 +143,10 @@ private:
     void dif_print_line(const line_form& form, line_pair line)
     {
         shown_ = form.marker;
+        const auto numbers = make_format_args(line.reference + 1, line.target + 1);
         if (!style_.brief)
-            printf_append(shown_, form.numbers, make_format_args(line.reference + 1, line.target + 1));
+            printf_append(shown_, form.numbers,
+                          format_args(numbers).subspan(line.reference == no_line));
         append_displayed(shown_,
                          form.shows_target ? target_.read_line(target_text_, line.target)
                                            : reference_.read_line(reference_text_, line.reference),

@@ -1006,6 +1006,32 @@ int16_t VeskMerge(ARCHIVEHANDLE handle, const char* base_file, const char* base_
 
 /* ---- Reports and export ---------------------------------------------------------------------- */
 
+/* At most one option chooses a kind of report; without one it is the header and the revisions. */
+enum {
+    VESK_LOG_BRIEF = 0x01,      /* kind: the revisions, below one line that names the archive */
+    VESK_LOG_HEADER = 0x02,     /* kind: the header alone */
+    VESK_LOG_NO_INDENT = 0x04,  /* do not indent the revisions of branches */
+    VESK_LOG_LABELS = 0x08,     /* kind: a line for `version`, or for each version label */
+    VESK_LOG_LOCKS = 0x10,      /* kind: a line for each lock of `lockers` */
+    VESK_LOG_NOT_LATEST = 0x20, /* kind: a line when the revision is not the newest of its line */
+    VESK_LOG_NEWEST = 0x40,     /* kind: a line with the revision's number, or the head's */
+    VESK_LOG_GROUPS = 0x80,     /* kind: a line for each promotion group that `group` lists */
+    VESK_LOG_APPEND = 0x100     /* add to the output file instead of replacing it */
+};
+
+/*
+ * Reports on archives, to a file or with null to the engine's standard output. The first of
+ * `revision` (a range such as "1.2*1.5+"), `version` and `group` that is not empty selects the
+ * revisions; with none, a null `revision` means all and an empty one the head. `owners`, `authors`
+ * and `lockers` are comma-separated filters, and null passes all; an empty `lockers` means whatever
+ * is locked. `dates` is one date or "from*to". It goes on after an archive that fails, and answers
+ * the last failure, or VESK_E_BAD_DATE, VESK_E_BAD_REDIRECT or VESK_E_WRITE_FAILED.
+ */
+int16_t VeskLog(ARCHIVEHANDLE handle, const char* archive, const char* revision,
+                const char* version, const char* owners, const char* authors, const char* lockers,
+                const char* group, const char* dates, const char* output_file, VESK_FLAGS options)
+    VESK_SYMBOL("VESKLOG");
+
 enum {
     VESK_JOURNAL_APPEND = 0x1, /* add to the output file instead of replacing it */
     VESK_JOURNAL_LOCKS = 0x2   /* list the locks that were taken and not released */

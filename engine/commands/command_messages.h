@@ -9,6 +9,7 @@ namespace vesk {
 
 inline constexpr message msg_specified_version{3, "specified version"};
 inline constexpr message msg_ignoring_white{13, " (ignoring whitespace)"};
+inline constexpr message msg_revision_word{353, "revision"};
 inline constexpr message msg_access_list{615, "access list"};
 inline constexpr message msg_change_not_allowed{620, "changing %s not allowed by \"%s\"\n"};
 inline constexpr message msg_version_not_allowed{629, "Version %s not allowed by \"%s\"\n"};

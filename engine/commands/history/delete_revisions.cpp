@@ -1,5 +1,6 @@
 #include "engine/commands/history/delete_revisions.h"
 
+#include "engine/commands/command_messages.h"
 #include "engine/commands/handles/archive_lists.h"
 #include "engine/commands/history/remove_revisions.h"
 #include "engine/commands/history/rewritten_archive.h"
@@ -19,7 +20,6 @@ constexpr message msg_deleted{349, "Deleted %d revision%s from archive \"%s\".\n
 constexpr message msg_not_allowed{350, "Delete revision not allowed by \"%s\"\n"};
 constexpr message msg_recursively{351, ", recursively"};
 constexpr message msg_deleting{352, "Deleting %s %s%s.\n"};
-constexpr message msg_revision{353, "revision"};
 constexpr message msg_prompt_branch{354, "Delete branch %s%s from %s? (y/n) "};
 constexpr message msg_prompt_revision{355, "Delete revision %s%s from %s? (y/n) "};
 constexpr message msg_journal_recursively{356, " (recursively)"};
@@ -76,7 +76,7 @@ bool is_confirmed(const arc_context& archive, const rev_range& range)
             Report(standard_stream::error, msg_deleting_range, start, end, how);
         else
             Report(standard_stream::error, msg_deleting,
-                   range.start.is_branch() ? msg_branch : msg_revision, start, how);
+                   range.start.is_branch() ? msg_branch : msg_revision_word, start, how);
         return true;
     }
     const std::string path = host_path(archive.path);

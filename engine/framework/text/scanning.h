@@ -20,6 +20,9 @@ enum class unquoted_end { end_of_text, white_space };
 // \\, an escaped quote, and \0x with one or two hexadecimal digits.
 std::string scan_unquote(std::string_view text, unquoted_end end);
 
+// The other way: a text with those escapes in place of its bytes that cannot be printed.
+std::string with_escapes(std::string_view text);
+
 // Bits of `is_file_or_path_char`.
 inline constexpr int allowed_in_file_name = 0x1;
 inline constexpr int separates_in_path = 0x2;

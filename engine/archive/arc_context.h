@@ -44,7 +44,7 @@ struct arc_header {
     bool has_revisions() const { return revision_count > 0; }
     std::string_view newline_or_default() const
     {
-        return newline ? std::string_view(*newline) : "\r\n";
+        return newline ? std::string_view(*newline) : default_newline;
     }
 };
 

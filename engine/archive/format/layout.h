@@ -98,6 +98,9 @@ inline constexpr file_offset max_short_length = 0x7FFF;
 inline constexpr file_offset max_length = 0x7FFFFFFF;
 inline constexpr int max_revisions = 0xFFFF;
 
+// In force where the header has no record for it.
+inline constexpr std::string_view default_newline = "\r\n";
+
 // What follows the tag of the signature record, the final NUL included.
 inline constexpr std::string_view signature_tail{"\x00\x16\x15Quillbar VCS logfile\x00",
                                                  signature_size - 1};

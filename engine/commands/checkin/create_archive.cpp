@@ -118,7 +118,8 @@ std::vector<log_record> new_header(const creation_request& request, std::string_
     if (const auto renumbering = of_type(&filetype_attr::renumber))
         records.push_back(renumber_record(*renumbering));
     records.push_back(string_record(tag::comment_prefix, comment_prefix));
-    if (const auto newline = of_type(&filetype_attr::newline))
+    if (const auto newline = of_type(&filetype_attr::newline);
+        newline && newline != default_newline)
         records.push_back(string_record(tag::newline, *newline));
     records.push_back(string_record(tag::workfile, path_base(workfile)));
     records.push_back({tag::workfile_description, std::move(description)});

@@ -75,10 +75,20 @@ path_parts split_path(std::string_view path)
             dot == npos ? "" : name.substr(dot + 1)};
 }
 
+// Behind "*/", a pattern names the last directories of a path.
+bool directory_matches(std::string_view pattern, std::string_view directory)
+{
+    if (!pattern.starts_with("*/"))
+        return wild_match(pattern, directory, letter_case::ignored);
+    pattern.remove_prefix(1);
+    return directory.size() >= pattern.size() &&
+           same_word(directory.substr(directory.size() - pattern.size()), pattern);
+}
+
 bool archive_pattern_match(std::string_view pattern, const path_parts& archive)
 {
     const path_parts wanted = split_path(pattern);
-    return wild_match(wanted.directory, archive.directory, letter_case::ignored) &&
+    return directory_matches(wanted.directory, archive.directory) &&
            wild_match(wanted.name, archive.name, letter_case::ignored) &&
            wild_match(wanted.extension, archive.extension, letter_case::ignored);
 }
@@ -124,9 +134,10 @@ std::vector<std::string> journal_archive_patterns(std::string_view list)
     };
     for (const std::string_view element : list_elements(list)) {
         add_anywhere(element);
+        patterns.push_back(path_full(element));
         const auto [directory, workfile] = split_paren_name(element);
         if (!workfile.empty())
-            patterns.push_back(vcs_archive_name(directory, workfile));
+            patterns.push_back(path_full(vcs_archive_name(directory, workfile)));
         else if (!path_has_dir(element))
             add_anywhere(vcs_archive_name(std::nullopt, element));
     }

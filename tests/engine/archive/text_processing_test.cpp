@@ -129,6 +129,15 @@ TEST_F(keywords, a_check_out_fills_in_what_the_host_leaves_open_and_keeps_sequen
 
 using sequence_columns = text_test;
 
+TEST_F(sequence_columns, are_named_by_ranges)
+{
+    EXPECT_EQ(colmask_parse("cobol"), "9XXXXX" + std::string(66, ' ') + "XXXXXXXX");
+    EXPECT_EQ(colmask_parse("2\t4 - 5(NUMERIC)"), " X 9X");
+    EXPECT_EQ(colmask_parse("0-0"), "");
+    EXPECT_EQ(attempt([] { colmask_parse("0-4"); }), VESK_E_CFG_COLUMNMASK);
+    EXPECT_EQ(attempt([] { renumber_parse("1-6 to 9"); }), VESK_E_CFG_RENUMBER);
+}
+
 TEST_F(sequence_columns, are_masked_in_pieces_of_any_size)
 {
     const std::string mask = colmask_parse("1-3(numeric), 6-7");

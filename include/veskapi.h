@@ -893,6 +893,215 @@ int16_t VeskGroupToRevision(ARCHIVEHANDLE handle, const char* archive, const cha
 
 /* ---- Information records --------------------------------------------------------------------- */
 
+/*
+ * These operations take a handle, or VESK_NO_HANDLE and the name of one archive. Their records hold
+ * a time in two words:
+ *
+ *     date = day << 11 | month << 7 | year - 1980     time = second / 2 << 11 | minute << 5 | hour
+ *
+ * Those whose names end in VB hand out the same values in separate variables, and skip any that is
+ * null. They take no sizes: a path may be as long as the system allows, a time has up to 20
+ * characters, a lock's revision 762, and every other text 254.
+ */
+
+enum {
+    VESK_ATTR_CHECKLOCK = 0x01,
+    VESK_ATTR_WRITEPROTECT = 0x02,
+    VESK_ATTR_EXCLUSIVELOCK = 0x04,
+    VESK_ATTR_EXPANDKEYWORDS = 0x08,
+    VESK_ATTR_TRANSLATE = 0x10,
+    VESK_ATTR_COMPRESSDELTA = 0x20,
+    VESK_ATTR_COMPRESSWORKIMAGE = 0x40,
+    VESK_ATTR_NOGENERATEDELTA = 0x80
+};
+
+typedef struct ARCHIVEINFO {
+    uint16_t revisions;
+    uint16_t locks;
+    uint16_t attributes; /* VESK_ATTR_ bits */
+    uint16_t record_length;
+    uint16_t created_date;
+    uint16_t created_time;
+    uint16_t renumber_first; /* these four are 0 without renumbering */
+    uint16_t renumber_last;
+    int32_t renumber_start;
+    int32_t renumber_step;
+
+    /* Where in `texts` each begins; -1 when it did not fit. What the archive lacks is empty. */
+    int16_t archive;
+    int16_t workfile;
+    int16_t owner;
+    int16_t access_list;
+    int16_t comment_prefix;
+    int16_t newline;
+    int16_t column_mask;
+    char texts[2]; /* goes on to the end of the buffer */
+} ARCHIVEINFO;
+
+/*
+ * Describes an archive's header. `size` must be more than the record and the seven texts with their
+ * NULs; else the answer is VESK_E_BUFFER_OVERFLOW, and the record holds the texts that fitted.
+ */
+int16_t VeskGetArchiveInfo(ARCHIVEHANDLE handle, const char* archive, ARCHIVEINFO* info,
+                           uint16_t size) VESK_SYMBOL("VESKGETARCHIVEINFO");
+
+/* "05 Jan 1995 09:03:06" in place of "01/05/95 09:03:06". */
+enum { VESK_ARCHIVE_LONG_DATE = 0x1 };
+
+/* Each of the seven attributes receives its VESK_ATTR_ bit, or 0. */
+int16_t VeskGetArchiveInfoVB1(ARCHIVEHANDLE handle, const char* archive, int16_t* revisions,
+                              int16_t* locks, char* path, char* workfile, char* owner,
+                              char* access_list, char* created, int16_t* check_lock,
+                              int16_t* write_protect, int16_t* exclusive_lock,
+                              int16_t* expand_keywords, int16_t* translate, int16_t* compress_delta,
+                              int16_t* compress_work_image, VESK_FLAGS options)
+    VESK_SYMBOL("VESKGETARCHIVEINFOVB1");
+
+/* The rest of the header. */
+int16_t VeskGetArchiveInfoVB2(ARCHIVEHANDLE handle, const char* archive, int16_t* record_length,
+                              int16_t* renumber_first, int16_t* renumber_last,
+                              int32_t* renumber_start, int32_t* renumber_step, char* comment_prefix,
+                              char* newline, char* column_mask) VESK_SYMBOL("VESKGETARCHIVEINFOVB2");
+
+/*
+ * Changes the values that differ from the archive's own; a null text leaves its value alone. An
+ * access list that differs is added to the archive's, and an empty one removes that: to replace it,
+ * see VeskChangeAccessList. A handle must be open for update.
+ */
+int16_t VeskChangeArchiveInfo(ARCHIVEHANDLE handle, const char* archive, uint16_t attributes,
+                              uint16_t record_length, uint16_t renumber_first,
+                              uint16_t renumber_last, int32_t renumber_start, int32_t renumber_step,
+                              const char* workfile, const char* owner, const char* access_list,
+                              const char* comment_prefix, const char* newline,
+                              const char* column_mask) VESK_SYMBOL("VESKCHANGEARCHIVEINFO");
+
+typedef struct LOCKINFO {
+    char* revision;
+    char* new_revision; /* what a check-in with this lock will create; may be empty */
+    char* user;
+} LOCKINFO;
+
+/*
+ * Lists the locks on `revision` that are held by `users`, a list with commas; null or empty selects
+ * all, though DEFAULTVERSION stands in for a missing revision. *count is the most entries wanted,
+ * and becomes the number filled. The entries begin the buffer, and their texts end it. Answers
+ * VESK_E_ARCHIVE_EMPTY, or VESK_E_NOT_LOCKED for an archive without any lock.
+ */
+int16_t VeskGetLockInfo(ARCHIVEHANDLE handle, const char* archive, const char* revision,
+                        const char* users, int16_t* count, LOCKINFO* buffer, uint16_t size)
+    VESK_SYMBOL("VESKGETLOCKINFO");
+
+/* The lock at `index` in that list, or with a revision the first; else VESK_E_NO_REVISION. */
+int16_t VeskGetLockInfoVB(ARCHIVEHANDLE handle, const char* archive, const char* revision,
+                          const char* users, char* locked_revision, char* new_revision, char* user,
+                          uint16_t index, VESK_FLAGS unused) VESK_SYMBOL("VESKGETLOCKINFOVB");
+
+typedef struct REVISIONINFO {
+    uint16_t branches; /* how many start here */
+    uint16_t locks;
+    uint16_t level; /* 1 on the trunk, 2 on its branches, and so on */
+    uint16_t checkin_date;
+    uint16_t checkin_time;
+    uint16_t workfile_date;
+    uint16_t workfile_time;
+    uint16_t sequence; /* its place in the archive's file, from 0 */
+    char revision[64];
+} REVISIONINFO;
+
+enum {
+    VESK_REVISION_BRANCHES = 0x1, /* each revision is followed by its branches, the oldest first */
+    VESK_REVISION_LONG_DATE = 0x2 /* as VESK_ARCHIVE_LONG_DATE */
+};
+
+/*
+ * Describes `revision`, or the default one, and the older revisions of its line. *count is the
+ * number of records, and becomes the number filled. Answers VESK_E_ARCHIVE_EMPTY, and
+ * VESK_E_BUFFER_OVERFLOW for null records or a number that is too long for its field.
+ */
+int16_t VeskGetRevisionInfo(ARCHIVEHANDLE handle, const char* archive, const char* revision,
+                            int16_t* count, REVISIONINFO* records, VESK_FLAGS options)
+    VESK_SYMBOL("VESKGETREVISIONINFO");
+
+/* The record at `index` in that list, or with a revision its own; else VESK_E_NO_REVISION. */
+int16_t VeskGetRevisionInfoVB(ARCHIVEHANDLE handle, const char* archive, const char* revision,
+                              int16_t* branches, int16_t* locks, int16_t* level, char* checked_in,
+                              char* workfile_time, int16_t* sequence, char* number, uint16_t index,
+                              VESK_FLAGS options) VESK_SYMBOL("VESKGETREVISIONINFOVB");
+
+/*
+ * Copies a revision's author and description, and the lists of its labels, groups and lockers, into
+ * the buffer: all that are asked for with a pointer that is not null, or none when they do not fit.
+ * Each pointer is set to its place in the buffer, or to null when the revision has no such thing.
+ */
+int16_t VeskGetRevisionInfo2(ARCHIVEHANDLE handle, const char* archive, const char* revision,
+                             char** author, char** versions, char** groups, char** lockers,
+                             char** description, char* buffer, uint16_t size, void* reserved)
+    VESK_SYMBOL("VESKGETREVISIONINFO2");
+
+enum {
+    VESK_NODE_REVISION = 0x0001,
+    VESK_NODE_VERSION = 0x0002,
+    VESK_NODE_GROUP = 0x0004,
+    VESK_NODE_DESCRIPTION = 0x0008,
+    VESK_NODE_AUTHOR = 0x0010,
+    VESK_NODE_DATE = 0x0020,
+    VESK_NODE_LOCKER = 0x0040,
+
+    /* Added to VESK_NODE_REVISION. */
+    VESK_NODE_NEWEST = 0x1000, /* of its line */
+    VESK_NODE_OLDEST = 0x2000,
+    VESK_NODE_LOCKED = 0x4000,
+    VESK_NODE_BRANCHES = 0x8000
+};
+
+typedef struct REVTREENODE {
+    struct REVTREENODE* next;
+    uint16_t kind;  /* VESK_NODE_ bits */
+    uint16_t level; /* of the revision that it belongs to */
+
+    /*
+     * As long as it needs to be. Behind the NUL of a revision stands its number in binary: a count
+     * of bytes, then each component in two bytes, the high one first.
+     */
+    char text[1];
+} REVTREENODE;
+
+/*
+ * With `build` not 0, makes the list of all revisions, each line from its newest to its oldest. A
+ * revision is followed by its author, date, description, lockers, groups and labels, and then by its
+ * branches, the highest first. The list is the engine's: a call with `build` 0 frees it. *list is
+ * null after that, and after a failure. Needs the ViewArchiveRev privilege.
+ */
+int16_t VeskRevTreeInfo(ARCHIVEHANDLE handle, const char* archive, REVTREENODE** list,
+                        VESK_FLAGS build) VESK_SYMBOL("VESKREVTREEINFO");
+
+/*
+ * Lists a revision and then its label: for `version`, or without one for the first *count labels.
+ * *count becomes the number of pairs in the buffer, also when the next did not fit. Answers
+ * VESK_E_ARCHIVE_EMPTY, or VESK_E_NO_VERSION when there is no pair.
+ */
+int16_t VeskVersionToRevision(ARCHIVEHANDLE handle, const char* archive, const char* version,
+                              int16_t* count, char* buffer, uint16_t size)
+    VESK_SYMBOL("VESKVERSIONTOREVISION");
+
+/*
+ * Gives a revision extended attributes. `entries` are `count` in a row, each a 16-bit length and
+ * that many bytes: a name, a NUL and a value. One without a value removes its attribute. The archive
+ * may be a wildcard, and then the first failure ends the call.
+ */
+int16_t VeskPutExtRevAttribute(ARCHIVEHANDLE handle, const char* archive, const char* revision,
+                               const void* entries, uint16_t count)
+    VESK_SYMBOL("VESKPUTEXTREVATTRIBUTE");
+
+/*
+ * Copies such entries: the one with that name, or all. Answers VESK_E_NO_ATTRIBUTE when there is
+ * none. After VESK_E_BUFFER_OVERFLOW, the entries that fitted are followed by the size that all of
+ * them need, if there is room for its two bytes.
+ */
+int16_t VeskGetExtRevAttribute(ARCHIVEHANDLE handle, const char* archive, const char* revision,
+                               const char* name, void* buffer, uint16_t size)
+    VESK_SYMBOL("VESKGETEXTREVATTRIBUTE");
+
 /* ---- Comparing and merging ------------------------------------------------------------------- */
 
 /*

@@ -8,7 +8,6 @@ namespace {
 
 constexpr message msg_header{739, "header"};
 constexpr message msg_header_or_revision{740, "header or revision"};
-constexpr message msg_viewing_not_allowed{741, "Viewing %s information not allowed by \"%s\"\n"};
 
 constexpr std::string_view closing_line = "===================================\n\n";
 

@@ -3,6 +3,7 @@
 
 #include "engine/api/buffers.h"
 #include "engine/api/frame.h"
+#include "engine/api/info_values.h"
 #include "engine/commands/change/promote.h"
 #include "engine/commands/handles/archive_lists.h"
 
@@ -22,22 +23,6 @@ result promote_archives(ARCHIVEHANDLE handle, std::string_view argument, const s
     const auto list = list_archives(split_archive_argument(argument),
                                     {.workfile_wildcard = without_directory::literal});
     return for_each_archive(list, use, {.unopened = failed_open::go_on}, promote);
-}
-
-// The list in the buffer is whole after each pair, and `count` says how many it holds.
-result copy_assignments(const arc_context& archive, std::string_view group, int wanted,
-                        int16_t& count, std::span<char> room)
-{
-    for (const auto& [name, revision] : archive.groups) {
-        if (count >= wanted || name.empty() || (!group.empty() && name != group))
-            continue;
-        const std::string pair = rev_to_string(revision) + '\0' + name + '\0';
-        if (const result error = copy_text(pair, room.data(), room.size()))
-            return error;
-        room = room.subspan(pair.size());
-        ++count;
-    }
-    return count > 0 ? VESK_OK : VESK_E_PROMO_NO_NODE;
 }
 
 } // namespace
@@ -105,12 +90,11 @@ int16_t VeskGroupToRevision(ARCHIVEHANDLE handle, const char* archive, const cha
     return api_frame("VeskGroupToRevision", arguments, [&]() -> result {
         if (!count || !buffer)
             return VESK_E_INVALID_PARAMETER;
-        const int wanted = text_or_empty(group).empty() ? *count : 1;
-        *count = 0;
-        return with_archive(handle, text_or_empty(archive), {.scope = read_scope::header},
-                            [&](const arc_context& opened) {
-                                return copy_assignments(opened, text_or_empty(group), wanted,
-                                                        *count, {buffer, size});
-                            });
+        const int wanted = std::exchange(*count, 0);
+        const auto copy = [&](const arc_context& opened) -> result {
+            const result code = copy_named_revisions(opened.groups, text_or_empty(group), wanted, *count, {buffer, size});
+            return code == VESK_OK && *count == 0 ? VESK_E_PROMO_NO_NODE : code;
+        };
+        return with_archive(handle, text_or_empty(archive), {.scope = read_scope::header}, copy);
     });
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,8 +49,10 @@ child_process::~child_process()
 int child_process::wait()
 {
     int status = 0;
-    while (waitpid(id_, &status, 0) < 0 && errno == EINTR)
+    rusage usage{};
+    while (wait4(id_, &status, 0, &usage) < 0 && errno == EINTR)
         continue;
+    peak_kilobytes_ = usage.ru_maxrss;
     id_ = 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : signal_base + WTERMSIG(status);
 }

@@ -17,8 +17,12 @@ public:
     // The exit code, or 128 plus the number of the signal that ended the child.
     int wait();
 
+    // After the wait: the most memory that the child, or one of its own children, ever held.
+    long peak_kilobytes() const { return peak_kilobytes_; }
+
 private:
     int id_;
+    long peak_kilobytes_ = 0;
 };
 
 struct program_result {

@@ -1,5 +1,7 @@
 # Where the build puts things, and the kinds of target that recur.
 
+include(GNUInstallDirs)
+
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/lib")
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
 set(VESK_HOME_DIR "${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/vesk")
@@ -24,12 +26,21 @@ function(vesk_export_c_names_only target)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${script}")
 endfunction()
 
-# One of the libraries that a host loads: lib<name>.so, with a soname.
+# One of the libraries that a host loads: lib<name>.so with a soname, installed with its header
+# and a pkg-config file.
 function(vesk_library name)
     add_library(${name} SHARED ${ARGN})
     set_target_properties(${name} PROPERTIES
         VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
     add_dependencies(libraries ${name})
+
+    install(TARGETS ${name} EXPORT Vesk INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
+    install(FILES "${PROJECT_SOURCE_DIR}/include/${name}.h" TYPE INCLUDE)
+    file(RELATIVE_PATH headers_from_libraries
+        "${CMAKE_INSTALL_FULL_LIBDIR}" "${CMAKE_INSTALL_FULL_INCLUDEDIR}")
+    configure_file("${PROJECT_SOURCE_DIR}/cmake/library.pc.in" ${name}.pc @ONLY)
+    install(FILES "${CMAKE_CURRENT_BINARY_DIR}/${name}.pc"
+        DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
 endfunction()
 
 # A library that is found by its file name in the home folder.

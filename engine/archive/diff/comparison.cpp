@@ -21,7 +21,8 @@ text_range as_compared(text_range text, const comparison_rules& rules, const blo
 {
     if (text.length > max_length)
         fail(gen_err::too_long, "text");
-    text = visible_part(text);
+    if (!rules.past_ctrl_z)
+        text = visible_part(text);
     return rules.column_mask.empty() ? text : append_masked(text, rules, copies.get());
 }
 

@@ -56,7 +56,8 @@ public:
         output_.write({&delta_command::end, 1});
         output_.finish();
 
-        const line_number deleted = texts_.reference.line_count + inserted_ - texts_.target.line_count;
+        const line_number deleted =
+            texts_.reference.line_count + inserted_ - texts_.target.line_count;
         return {static_cast<std::int32_t>(deleted), static_cast<std::int32_t>(inserted_),
                 static_cast<std::int32_t>(moves_.total())};
     }
@@ -86,7 +87,8 @@ private:
 
         const std::uint32_t offset = texts_.reference.lines[source].offset;
         write_command(delta_command::seek, offset, source);
-        write_command(delta_command::copy, texts_.reference.lines[source + count].offset - offset, count);
+        write_command(delta_command::copy, texts_.reference.lines[source + count].offset - offset,
+                      count);
         moves_.add_copy(offset, count);
         return count;
     }
@@ -120,7 +122,10 @@ line_counts diff_write_script(comparison& texts, xio_handle output)
 line_counts delta_make(xio_handle output, const text_range& reference, const text_range& target,
                        std::uint16_t record_length, std::string_view column_mask)
 {
-    comparison texts = diff_files(reference, target, {record_length, column_mask}, matching::backward_only);
+    comparison texts = diff_files(
+        reference, target,
+        {.record_length = record_length, .column_mask = column_mask, .past_ctrl_z = true},
+        matching::backward_only);
     return diff_write_script(texts, output);
 }
 

@@ -11,6 +11,7 @@ struct comparison_rules {
     std::uint16_t record_length = 0; // 0 for lines of text
     std::string_view column_mask;    // a template; empty for none
     bool ignore_white = false;
+    bool past_ctrl_z = false; // whatever CTRLZ says
 };
 
 // Chooses among the three below.

@@ -139,16 +139,11 @@ TEST_F(line_difference, ignoring_white_space_pairs_lines_of_any_indentation)
     EXPECT_EQ(applied(reference, script), "if\n\tthen \r\n  a  b\n then\n");
 }
 
-TEST_F(line_difference, a_ctrl_z_ends_the_text_only_under_that_setting)
+TEST_F(line_difference, a_stored_delta_keeps_what_follows_a_ctrl_z)
 {
-    EXPECT_EQ(applied("", delta("", "a\nb\x1A"
-                                    "c\n")),
-              "a\nb\x1A"
-              "c\n");
+    const std::string text = "a\nb" + hex("1A") + "c\n";
     configure("CTRLZ");
-    EXPECT_EQ(applied("", delta("", "a\nb\x1A"
-                                    "c\n")),
-              "a\nb\x1A");
+    EXPECT_EQ(applied("a\n", delta("a\n", text)), text);
 }
 
 TEST_F(line_difference, a_table_keeps_what_does_not_fit_in_memory_in_a_scratch_file)

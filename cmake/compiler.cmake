@@ -14,6 +14,8 @@ set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 set(CMAKE_C_FLAGS_SANITIZE "-Og -g1")
 set(CMAKE_CXX_FLAGS_SANITIZE "-Og -g1 -D_GLIBCXX_ASSERTIONS")
+set(CMAKE_C_FLAGS_QUICK "-O0 -g1")
+set(CMAKE_CXX_FLAGS_QUICK "-O0 -g1")
 
 # Records are filled by naming the fields that matter, so missing initializers are intended.
 add_compile_options(-Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
@@ -28,6 +30,9 @@ endif()
 if(VESK_SANITIZE)
     add_compile_options(-fsanitize=${VESK_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${VESK_SANITIZE})
+endif()
+if(VESK_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 find_package(Threads REQUIRED)

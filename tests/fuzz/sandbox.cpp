@@ -12,8 +12,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace platform::testing;
 
-constexpr int most_writes = 1000;
-constexpr int most_yields = 5000;
+struct trial_state {
+    int writes_left = 1000;
+    int yields_left = 5000;
+    int refused_opens = 0;
+};
+
+trial_state state;
 
 void reset_engine()
 {
@@ -34,7 +39,7 @@ sandbox::sandbox()
 {
     // Messages are put together only for a stream that goes somewhere.
     EXPECT_EQ(VeskRedirectOutput("/dev/null", VESK_REDIRECT_OUTPUT | VESK_REDIRECT_ERROR), VESK_OK);
-    const auto cancel_long_work = []() -> std::int16_t { return --yields_left_ < 0; };
+    const auto cancel_long_work = []() -> std::int16_t { return --state.yields_left < 0; };
     VeskRegisterCallback(VESK_CB_YIELD, VESK_PROCEDURE(+cancel_long_work));
 }
 
@@ -42,8 +47,7 @@ void sandbox::run(const std::function<void()>& trial)
 {
     for (const auto& entry : fs::directory_iterator(root))
         fs::remove_all(entry);
-    writes_left_ = most_writes;
-    yields_left_ = most_yields;
+    state = {};
     reset_engine();
 
     const int descriptors = open_descriptor_count();
@@ -55,20 +59,32 @@ void sandbox::run(const std::function<void()>& trial)
     EXPECT_LE(open_descriptor_count(), descriptors);
 }
 
-int sandbox::judge(const file_call& call)
+bool sandbox::is_exhausted()
 {
-    if (call.path.empty())
+    return state.writes_left < 0 || state.yields_left < 0;
+}
+
+int sandbox::refused_opens()
+{
+    return state.refused_opens;
+}
+
+int sandbox::judge(const file_call& call) const
+{
+    if (call.path.empty() && call.target.empty())
         return 0;
-    if (!is_inside(call.path) || !is_inside(call.target))
+    if (!is_inside(call.path) || !is_inside(call.target)) {
+        state.refused_opens += call.name == "open";
         return EACCES;
-    return call.name == "write" && --writes_left_ < 0 ? ENOSPC : 0;
+    }
+    return call.name == "write" && --state.writes_left < 0 ? ENOSPC : 0;
 }
 
 // The engine makes no links, so the text of a path tells where it leads.
 bool sandbox::is_inside(std::string_view path) const
 {
     const std::string& folder = root.native();
-    if (path.find("..") != std::string_view::npos)
+    if (('/' + std::string(path) + '/').find("/../") != std::string::npos)
         return false;
     return !path.starts_with('/') || path == folder || path.starts_with(folder + '/');
 }

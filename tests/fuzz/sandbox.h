@@ -4,8 +4,6 @@
 #include "platform/testing/file_faults.h"
 #include "tests/support/engine.h"
 
-#include <optional>
-
 namespace vesk::test {
 
 // File calls outside the scratch folder fail. That also hides the home folder, and with it every
@@ -19,12 +17,15 @@ public:
     // leaves a descriptor open.
     void run(const std::function<void()>& trial);
 
-private:
-    int judge(const platform::testing::file_call& call);
-    bool is_inside(std::string_view path) const;
+    // Whether the running trial has met the full disk or the cancel.
+    static bool is_exhausted();
 
-    int writes_left_ = 0;
-    static inline int yields_left_ = 0;
+    // How often it has tried to open a file outside.
+    static int refused_opens();
+
+private:
+    int judge(const platform::testing::file_call& call) const;
+    bool is_inside(std::string_view path) const;
 };
 
 // Takes out of the settings all that would start a program, or wait.

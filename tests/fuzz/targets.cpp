@@ -1,6 +1,8 @@
 #include "tests/fuzz/targets.h"
 
 #include "engine/access/db_file.h"
+#include "engine/archive/open_archive.h"
+#include "engine/framework/abort.h"
 #include "engine/services/locale/locale.h"
 #include "engine/services/text/bytes.h"
 #include "tests/fuzz/sandbox.h"
@@ -47,12 +49,23 @@ void read_archive(std::string_view file)
     VeskMerge(by_name, archive, nullptr, nullptr, "1.2", nullptr, "1.1.1.0", nullptr,
               VESK_MERGE_TO_STDOUT);
     EXPECT_THAT(list_files(), ElementsAre(archive));
+
+    // The name of the workfile comes from the archive.
+    for (const char* folder : {"", "."})
+        check_out(folder, {.archive = archive});
+    EXPECT_EQ(sandbox::refused_opens(), 0);
 }
 
-// Nothing when it cannot be had.
+// Nothing when it cannot be had. Deltas need not keep masked columns, so a mask counts as that.
 std::optional<std::string> first_revision()
 {
-    if (check_out("first", {.archive = archive, .revision = "1.1", .options = VESK_GET_OVERWRITE}))
+    bool masked = true;
+    attempt([&] {
+        open_archive opened(archive, archive_mode::read, read_scope::header);
+        masked = opened.context().column_mask.has_value();
+    });
+    if (masked ||
+        check_out("first", {.archive = archive, .revision = "1.1", .options = VESK_GET_OVERWRITE}))
         return std::nullopt;
     return read_file("first");
 }
@@ -76,11 +89,9 @@ void update_archive(std::string_view file)
     for (const auto& [name, change] : changes) {
         const std::string before = read_file(archive);
         const int code = change();
-        if (code == VESK_E_USER_ABORTED || code == VESK_E_WRITE_FAILED)
-            return;
         EXPECT_TRUE(code == VESK_OK || read_file(archive) == before) << name << ": " << code;
     }
-    if (const auto after = first_revision(); text && after) {
+    if (const auto after = first_revision(); text && !sandbox::is_exhausted()) {
         EXPECT_EQ(after, text);
     }
 }

@@ -172,13 +172,20 @@ outcome<revision_place> place_at(arc_context& archive, const rev_num& number)
     return revision_place{number, *parent};
 }
 
+// A stored lock need not have reserved a number.
+rev_num number_for(arc_context& archive, const lock_rec& lock)
+{
+    const rev_node* locked = lock.target.empty() ? rev_find_node(archive, lock.revision) : nullptr;
+    return locked ? rev_next_number(archive, *locked) : lock.target;
+}
+
 outcome<revision_place> use_lock(arc_context& archive, const outcome<lock_rec*>& chosen,
                                  const rev_num& number = {})
 {
     if (!chosen)
         return failure{chosen.error()};
     lock_rec& lock = **chosen;
-    auto place = place_at(archive, number.empty() ? lock.target : number);
+    auto place = place_at(archive, number.empty() ? number_for(archive, lock) : number);
     if (place) {
         lock.dropped = true;
         place->group = lock.group;

@@ -49,11 +49,8 @@ std::string enter_description(const description_request& request)
 
     const int callback = request.kind == description_kind::change ? VESK_CB_CHANGE_DESCRIPTION
                                                                   : VESK_CB_WORKFILE_DESCRIPTION;
-    if (callback_registered(callback)) {
-        std::string text =
-            call_description(callback, request.workfile, request.archive).value_or("");
-        return text.empty() || text.ends_with('\n') ? text : text.append(line_end);
-    }
+    if (callback_registered(callback))
+        return call_description(callback, request.workfile, request.archive).value_or("");
 
     if (request.print_header)
         write_message(standard_stream::output, "%s\n", make_format_args(request.header));
@@ -99,9 +96,7 @@ description read_message_file(std::string_view name, std::string_view workfile)
     return {copy_lines(*content), derived && settings.delMsgFile ? path : ""};
 }
 
-} // namespace
-
-description get_description(const description_request& request)
+description read_source(const description_request& request)
 {
     if (!request.source)
         return {ask_for_description(request)};
@@ -116,6 +111,16 @@ description get_description(const description_request& request)
     if (source.substr(1).starts_with(special_chars::message_file))
         take_if(source, special_chars::escape);
     return {std::string(source).append(line_end)};
+}
+
+} // namespace
+
+description get_description(const description_request& request)
+{
+    description collected = read_source(request);
+    if (!collected.text.ends_with('\n'))
+        collected.text += line_end;
+    return collected;
 }
 
 void delete_named_message_file(const std::optional<std::string>& source)

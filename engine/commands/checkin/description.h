@@ -26,7 +26,7 @@ struct description_request {
 };
 
 struct description {
-    std::string text; // empty, or ending with a line feed
+    std::string text; // ends with a line feed
 
     // A message file that DELETEMESSAGEFILE wants deleted, once the text is safely in the archive.
     std::string spent_file;

@@ -55,11 +55,12 @@ void check_lengths(const put_request& request)
 // ---- The files beside the archive
 
 workfile_fate fate_of(const arc_context& archive, const put_request& request,
-                      file_snapshot workfile)
+                      const rev_num& revision, file_snapshot workfile)
 {
     const bool deleted = request.workfile_use == after_put::delete_workfile ||
                          (request.workfile_use == after_put::as_configured && settings.delWork);
     return {.workfile = std::move(workfile),
+            .revision = revision,
             .kept = !deleted,
             .read_only = !request.keeps_lock() && !settings.writable_workfile &&
                          archive.has(arc_flag::check_lock)};
@@ -87,7 +88,7 @@ std::shared_ptr<text_destination> write_out_copy(const arc_context& archive,
 workfile_fate refreshed_workfile(const arc_context& archive, const put_request& request,
                                  const new_revision& revision)
 {
-    workfile_fate fate = fate_of(archive, request, revision.workfile);
+    workfile_fate fate = fate_of(archive, request, revision.place.number, revision.workfile);
     fate.modified = revision.workfile_time;
     if (fate.kept && (revision.altered || archive.renumbering.is_set() || settings.ctrlz))
         fate.successor = write_out_copy(archive, revision, fate.workfile.path, fate.read_only);
@@ -172,7 +173,7 @@ void unlock_unchanged(arc_context& archive, const put_request& request, const re
     write_journal(archive.path, msg_journal_unlocked, make_format_args(values.revision),
                   std::nullopt);
     notify_put(archive, request, 0);
-    settle_after_commit(archive, fate_of(archive, request, workfile));
+    settle_after_commit(archive, fate_of(archive, request, locked, workfile));
 }
 
 result put_revision(arc_context& archive, const put_request& request, const rev_num& given,

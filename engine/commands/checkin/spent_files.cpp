@@ -98,11 +98,12 @@ void settle_after_commit(arc_context& archive, workfile_fate fate)
     archive.after_commit.emplace_back(settle_workfile{std::move(fate)});
 }
 
-bool awaits_release(const arc_context& archive, std::string_view workfile)
+bool awaits_release(const arc_context& archive, std::string_view workfile, const rev_num& revision)
 {
     for (const auto& action : archive.after_commit)
         if (const workfile_fate* fate = fate_in(action, workfile))
-            return (!fate->kept || fate->read_only) && fate->workfile.is_current();
+            return fate->revision == revision && (!fate->kept || fate->read_only) &&
+                   fate->workfile.is_current();
     return false;
 }
 

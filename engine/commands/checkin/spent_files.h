@@ -33,6 +33,7 @@ void delete_after_commit(arc_context& archive, std::string_view path);
 // What becomes of a workfile that was checked in.
 struct workfile_fate {
     file_snapshot workfile;
+    rev_num revision; // that holds its text
     bool kept = false;
 
     // For a kept one: its sealed successor, or else the attributes that the file itself gets.
@@ -44,7 +45,8 @@ struct workfile_fate {
 // Takes the place of any earlier fate of the same file.
 void settle_after_commit(arc_context& archive, workfile_fate fate);
 
-// Whether a workfile is writable only because its check-in has not been committed yet.
-bool awaits_release(const arc_context& archive, std::string_view workfile);
+// Whether a workfile is writable only because its check-in as this revision has not been committed
+// yet. Until then it is the only lasting copy, which no other revision may replace unasked.
+bool awaits_release(const arc_context& archive, std::string_view workfile, const rev_num& revision);
 
 } // namespace vesk

@@ -73,10 +73,10 @@ result check_rights_and_locks(const arc_context& archive, const rev_node& node,
     return node.is_tip() ? VESK_OK : lock_branch_warning(node, request.workfile, ask_branch);
 }
 
-result check_overwrite(const arc_context& archive, std::string_view workfile,
+result check_overwrite(const arc_context& archive, const rev_node& node, std::string_view workfile,
                        const existing_file& existing)
 {
-    if (!existing || existing->is_read_only() || awaits_release(archive, workfile))
+    if (!existing || existing->is_read_only() || awaits_release(archive, workfile, node.number))
         return VESK_OK;
     const answer forced = query_answer(query::writable_workfile);
     if (forced == answer::no) {
@@ -183,7 +183,7 @@ result vcs_get(arc_context& archive, get_request request)
     if (request.only_if_newer && existing && recorded <= date_from_time(existing->modified))
         return VESK_OK;
     if (!request.to_stdout)
-        if (const result refusal = check_overwrite(archive, request.workfile, existing))
+        if (const result refusal = check_overwrite(archive, node, request.workfile, existing))
             return refusal;
 
     check_out(archive, node, request);

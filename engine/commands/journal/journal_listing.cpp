@@ -77,8 +77,10 @@ result list_journal(std::string_view path, const journal_filter& filter, bool li
         else
             output.write(std::string(line) + '\n');
     });
-    for (const journal_lock& lock : locks)
+    for (const journal_lock& lock : locks) {
+        yield_to_host();
         output.write(format_text("%s %s %s\n", lock.archive, lock.user, lock.revision));
+    }
     return code;
 }
 

@@ -165,6 +165,22 @@ TEST_F(checkin, numbers_a_revision_as_asked_or_by_the_lock_that_fits)
     EXPECT_EQ(get("a.c"), "jump\n");
 }
 
+TEST_F(checkin, finds_a_number_for_a_lock_that_reserved_none)
+{
+    ASSERT_EQ(put("a.c", "one\n", {.options = VESK_PUT_KEEP_LOCKED}), VESK_OK);
+    open_archive opened("a.c_v", archive_mode::update, read_scope::header);
+    header_records records = log_read_header_records(opened.context());
+    ASSERT_EQ(std::erase_if(
+                  records, [](const log_record& record) { return record.tag == tag::lock_detail; }),
+              1u);
+    log_write_header(opened.context(), records);
+    opened.commit();
+
+    EXPECT_EQ(put("a.c", "two\n"), VESK_OK);
+    EXPECT_EQ(get("a.c", "1.2"), "two\n");
+    EXPECT_THAT(marks(), ElementsAre());
+}
+
 TEST_F(checkin, follows_the_default_version_without_lock_checking)
 {
     configure("NOCHECKLOCK\n");
@@ -376,6 +392,31 @@ TEST_F(checkin, leaves_the_users_files_until_a_handle_is_committed)
     EXPECT_EQ(stored({1, 2}).described, "Why.\r\n");
 }
 
+TEST_F(checkin, asks_before_another_revision_replaces_an_uncommitted_text)
+{
+    ASSERT_EQ(put("a.c", "one\n", {.options = VESK_PUT_KEEP_LOCKED}), VESK_OK);
+    const ARCHIVEHANDLE handle = open_for_update("a.c");
+    ASSERT_EQ(put("a.c", "two\n", {.handle = handle}), VESK_OK);
+    answer_questions(VESK_REPLY_NO);
+    EXPECT_EQ(check_out("", {.handle = handle, .revision = "1.1"}), VESK_E_USER_ABORTED);
+    ASSERT_EQ(VeskCancelUpdate(handle), VESK_OK);
+    EXPECT_EQ(read_file("a.c"), "two\n");
+}
+
+TEST_F(checkin, deletes_a_named_message_file_as_the_options_say)
+{
+    write_file("why.txt", "Why.");
+    const auto survives = [](const char* workfile, VESK_FLAGS options) {
+        EXPECT_EQ(put(workfile, "one\n", {.description = "@why.txt", .options = options}), VESK_OK);
+        return file_exists("why.txt");
+    };
+    EXPECT_TRUE(survives("a.c", VESK_PUT_DELETE_MESSAGE | VESK_PUT_KEEP_MESSAGE));
+    configure("DELETEMESSAGEFILE\n");
+    EXPECT_TRUE(survives("b.c", VESK_PUT_KEEP_MESSAGE));
+    configure("NODELETEMESSAGEFILE\n");
+    EXPECT_FALSE(survives("c.c", VESK_PUT_DELETE_MESSAGE));
+}
+
 TEST_F(checkin, never_deletes_a_workfile_that_was_written_since)
 {
     ASSERT_EQ(put("a.c", "one\n", {.options = VESK_PUT_KEEP_LOCKED}), VESK_OK);
@@ -459,6 +500,7 @@ TEST_F(checkin, reads_a_description_from_each_kind_of_source)
         {"text", "text\r\n"},
         {"\\@text", "@text\r\n"},
         {"@lines.txt", "a\r\nb\r\nc\r\n\r\n" + long_line + "\r\n"},
+        {"@/dev/null", "\r\n"},
         {"@notes", "derived\r\n"},
         {"", "redirected\r\n"},
         {"", "redirected\r\n"},
@@ -528,6 +570,25 @@ TEST_F(creation, takes_the_header_from_the_settings_and_the_file_type)
     ASSERT_EQ(VeskCreateArchive(nullptr, "b.c_v(b.c)", "About.", "", "fay", 0), VESK_OK);
     EXPECT_THAT(read_file("b.c_v"), ::testing::AllOf(HasSubstr("fay"), Not(HasSubstr("dev"))));
     EXPECT_FALSE(is_writable("b.c_v"));
+}
+
+TEST_F(creation, can_ignore_the_path_and_refuse_instead_of_asking)
+{
+    const auto create = [](const char* description, VESK_FLAGS options) {
+        return VeskCreateArchive(nullptr, "src/a.c", description, nullptr, nullptr,
+                                 VESK_CREATE_IGNORE_PATH | options);
+    };
+    write_file("src/a.c", "");
+    std::filesystem::create_directory("archives");
+    configure("VCSDIR archives\n");
+    answer_questions(VESK_REPLY_YES);
+
+    EXPECT_EQ(create(nullptr, VESK_CREATE_NO_PROMPT), VESK_E_PROMPT);
+    EXPECT_THAT(list_files(), ElementsAre("src/a.c"));
+    EXPECT_EQ(create("About.", 0), VESK_OK);
+    EXPECT_THAT(list_files(), ElementsAre("archives/a.c_v", "src/a.c"));
+    EXPECT_EQ(create("Again.", VESK_CREATE_NO_OVERWRITE), VESK_E_ALREADY_EXISTS);
+    EXPECT_TRUE(questions.empty());
 }
 
 TEST_F(creation, goes_on_after_a_refusal_and_replaces_only_with_consent)

@@ -62,7 +62,8 @@ result write_comparison(const comparison_arguments& given, const char* output_fi
         request.style = style;
         return with_report_stream(text_or_empty(output_file), given.options & VESK_DIFF_APPEND,
                                   [&](report_stream& output) {
-                                      vcs_dif(request, [&](std::string_view text) { output.write(text); });
+                                      vcs_dif(request,
+                                              [&](std::string_view text) { output.write(text); });
                                       return VESK_OK;
                                   });
     });
@@ -79,9 +80,11 @@ operand operand_of(const dif_operand* given)
 {
     if (!given)
         return {};
-    const bool is_known = given->revision_kind >= 0 && given->revision_kind <= static_cast<int>(spec_kind::number);
+    const bool is_known =
+        given->revision_kind >= 0 && given->revision_kind <= static_cast<int>(spec_kind::number);
     return {std::string(text_or_empty(given->name)),
-            {optional_text(given->revision), is_known ? static_cast<spec_kind>(given->revision_kind) : spec_kind::any}};
+            {optional_text(given->revision),
+             is_known ? static_cast<spec_kind>(given->revision_kind) : spec_kind::any}};
 }
 
 dif_output output_of(const dif_req& given)
@@ -104,15 +107,19 @@ dif_output output_of(const dif_req& given)
 
 dif_request request_of(const dif_req& given)
 {
-    const auto extraction_for = [](char** receiver) { return receiver ? extraction::kept : extraction::scratch; };
+    const auto extraction_for = [](char** receiver) {
+        return receiver ? extraction::kept : extraction::scratch;
+    };
     return {.operands = {operand_of(given.first), operand_of(given.second)},
             .record_length = given.record_length,
             .column_mask = std::string(text_or_empty(given.column_mask)),
             .ignore_white = given.ignore_white != 0,
             .output = output_of(given),
-            .style = {given.show_moved != 0, given.brief != 0, static_cast<line_number>(given.context), given.tab_width},
+            .style = {given.show_moved != 0, given.brief != 0,
+                      static_cast<line_number>(given.context), given.tab_width},
             .realign = given.realign != 0,
-            .extractions = {extraction_for(given.first_text_file), extraction_for(given.second_text_file)},
+            .extractions = {extraction_for(given.first_text_file),
+                            extraction_for(given.second_text_file)},
             .progress = given.progress};
 }
 
@@ -167,7 +174,8 @@ int16_t VeskReportDifferences(ARCHIVEHANDLE handle, const char* file1, const cha
             return write_comparison(
                 {handle, file1, revision1, file2, revision2, record_length, column_mask, options},
                 output_file, dif_output::report,
-                {(options & VESK_DIFF_SHOW_MOVED) != 0, (options & VESK_DIFF_BRIEF) != 0, context, tab_width});
+                {(options & VESK_DIFF_SHOW_MOVED) != 0, (options & VESK_DIFF_BRIEF) != 0, context,
+                 tab_width});
         });
 }
 
@@ -199,22 +207,23 @@ int16_t VeskGenDeltaFile(ARCHIVEHANDLE handle, const char* file1, const char* re
                          const char* column_mask, VESK_FLAGS options)
 {
     static constexpr dif_output output_of_type[] = {dif_output::configured, dif_output::configured,
-                                             dif_output::script, dif_output::librarian, dif_output::panvalet};
-    return api_frame(
-        "VeskGenDeltaFile",
-        {traced::handle(handle), traced::text(file1), traced::text(revision1), traced::text(file2),
-         traced::text(revision2), traced::number(type), traced::text(config_file),
-         traced::text(output_file), traced::number(record_length), traced::text(column_mask),
-         traced::flags(options)},
-        [&]() -> result {
-            if (type >= std::size(output_of_type))
-                return VESK_E_INVALID_PARAMETER;
-            if (type == VESK_DELTA_CONFIG_FILE && !text_or_empty(config_file).empty())
-                vesk::cfg_read(config_file);
-            return write_comparison(
-                {handle, file1, revision1, file2, revision2, record_length, column_mask, options},
-                output_file, output_of_type[type]);
-        });
+                                                    dif_output::script, dif_output::librarian,
+                                                    dif_output::panvalet};
+    return api_frame("VeskGenDeltaFile",
+                     {traced::handle(handle), traced::text(file1), traced::text(revision1),
+                      traced::text(file2), traced::text(revision2), traced::number(type),
+                      traced::text(config_file), traced::text(output_file),
+                      traced::number(record_length), traced::text(column_mask),
+                      traced::flags(options)},
+                     [&]() -> result {
+                         if (type >= std::size(output_of_type))
+                             return VESK_E_INVALID_PARAMETER;
+                         if (type == VESK_DELTA_CONFIG_FILE && !text_or_empty(config_file).empty())
+                             vesk::cfg_read(config_file);
+                         return write_comparison({handle, file1, revision1, file2, revision2,
+                                                  record_length, column_mask, options},
+                                                 output_file, output_of_type[type]);
+                     });
 }
 
 int16_t VeskGenGuiDelta(ARCHIVEHANDLE handle, const char* file1, const char* revision1,
@@ -232,24 +241,28 @@ int16_t VeskGenGuiDelta(ARCHIVEHANDLE handle, const char* file1, const char* rev
                                copy_text(files.inserted, inserted_file, inserted_file_size);
         return misfits ? VESK_E_BUFFER_OVERFLOW : VESK_OK;
     };
-    return api_frame(
-        "VeskGenGuiDelta",
-        {traced::handle(handle), traced::text(file1), traced::text(revision1), traced::text(file2),
-         traced::text(revision2), traced::number(record_length), traced::text(column_mask),
-         traced::text(operations_file), traced::address(text_file1), traced::number(text_file1_size),
-         traced::address(text_file2), traced::number(text_file2_size), traced::address(inserted_file),
-         traced::number(inserted_file_size), traced::procedure(progress), traced::flags(options)},
-        [&]() -> result {
-            if (text_or_empty(operations_file).empty())
-                return VESK_E_INVALID_PARAMETER;
-            return with_request({handle, file1, revision1, file2, revision2, record_length, column_mask, options}, generate);
-        });
+    return api_frame("VeskGenGuiDelta",
+                     {traced::handle(handle), traced::text(file1), traced::text(revision1),
+                      traced::text(file2), traced::text(revision2), traced::number(record_length),
+                      traced::text(column_mask), traced::text(operations_file),
+                      traced::address(text_file1), traced::number(text_file1_size),
+                      traced::address(text_file2), traced::number(text_file2_size),
+                      traced::address(inserted_file), traced::number(inserted_file_size),
+                      traced::procedure(progress), traced::flags(options)},
+                     [&]() -> result {
+                         if (text_or_empty(operations_file).empty())
+                             return VESK_E_INVALID_PARAMETER;
+                         return with_request({handle, file1, revision1, file2, revision2,
+                                              record_length, column_mask, options},
+                                             generate);
+                     });
 }
 
 int16_t vcs_dif(dif_req request)
 {
     return entry_frame([&] {
-        const dif_outcome compared = compare_onto(static_cast<std::FILE*>(request.stream), request_of(request));
+        const dif_outcome compared =
+            compare_onto(static_cast<std::FILE*>(request.stream), request_of(request));
         hand_over_texts(compared, {request.first_text_file, request.second_text_file});
         if (request.answer)
             *request.answer = answer_of(compared);

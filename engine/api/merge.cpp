@@ -84,9 +84,10 @@ int16_t merge_operation(std::string_view name, const merge_arguments& given)
     return api_frame(
         name,
         {traced::handle(given.handle), traced::text(given.base_file),
-         traced::text(given.base_revision), traced::text(given.file1), traced::text(given.revision1),
-         traced::text(given.file2), traced::text(given.revision2), traced::text(given.output_file),
-         traced::pointee(given.conflicts), traced::procedure(given.progress), traced::flags(given.options)},
+         traced::text(given.base_revision), traced::text(given.file1),
+         traced::text(given.revision1), traced::text(given.file2), traced::text(given.revision2),
+         traced::text(given.output_file), traced::pointee(given.conflicts),
+         traced::procedure(given.progress), traced::flags(given.options)},
         [&]() -> result {
             if (!(given.options & VESK_MERGE_AUTOMATIC) && operands_given(given) < operands_needed)
                 return VESK_E_EXPECTING_FILENAME;

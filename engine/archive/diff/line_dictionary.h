@@ -36,14 +36,15 @@ public:
         std::uint64_t hash = size * first_factor;
         if (size >= 8) {
             for (std::size_t at = 0; at + step < size; at += step)
-                hash = mix(hash ^ load<std::uint64_t>(bytes + at), load<std::uint64_t>(bytes + at + 8));
+                hash = mix(hash ^ load<std::uint64_t>(bytes + at),
+                           load<std::uint64_t>(bytes + at + 8));
             hash = mix(hash ^ load<std::uint64_t>(bytes + std::max(size, step) - step),
                        load<std::uint64_t>(bytes + size - 8));
         } else if (size >= 4) {
             hash = mix(hash ^ load<std::uint32_t>(bytes), load<std::uint32_t>(bytes + size - 4));
         } else if (size > 0) {
-            hash = mix(hash ^ load<std::uint8_t>(bytes),
-                       load<std::uint8_t>(bytes + size / 2) << 8 | load<std::uint8_t>(bytes + size - 1));
+            hash = mix(hash ^ load<std::uint8_t>(bytes), load<std::uint8_t>(bytes + size / 2) << 8 |
+                                                             load<std::uint8_t>(bytes + size - 1));
         }
         return (hash ^ hash >> 32) * second_factor;
     }
@@ -117,7 +118,8 @@ private:
     {
         for (std::size_t at = home_of(hash);; at = at + 1 < slots_.size() ? at + 1 : 0) {
             std::uint32_t& slot = slots_[at];
-            if (slot == 0 || (slot / place_limit == tag_of(hash) && text_at(slot % place_limit) == line))
+            if (slot == 0 ||
+                (slot / place_limit == tag_of(hash) && text_at(slot % place_limit) == line))
                 return slot;
         }
     }

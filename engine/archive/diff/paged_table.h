@@ -59,7 +59,8 @@ private:
 
         const file_offset position = page * page_bytes;
         if (scratch_.is_open() && position < xio_size(scratch_.get()))
-            read_checked(scratch_.get(), position, holder.records.get(), page_bytes, msg_temp_label);
+            read_checked(scratch_.get(), position, holder.records.get(), page_bytes,
+                         msg_temp_label);
         else
             std::fill_n(holder.records.get(), page_length, Record{});
         holder.page = page;

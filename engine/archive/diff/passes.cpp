@@ -83,7 +83,8 @@ private:
     {
         for (line_number at = 0; at < target_.line_count; ++at) {
             yield_now_and_then(at);
-            if (const line_record line = target_.lines[at]; !line.is_paired() && line.symbol != no_line)
+            if (const line_record line = target_.lines[at];
+                !line.is_paired() && line.symbol != no_line)
                 visit(at, groups_.edit(line.symbol));
         }
     }
@@ -108,7 +109,8 @@ private:
         while (in_group(found) && target_.is_paired(candidates_[found].line))
             found += step * (1 + candidates_[found].leap[side]);
         for (line_place at = from; at != found;)
-            at += step * (1 + std::exchange(candidates_.edit(at).leap[side], (found - at) * step - 1));
+            at += step *
+                  (1 + std::exchange(candidates_.edit(at).leap[side], (found - at) * step - 1));
         return in_group(found) ? candidates_[found].line : no_line;
     }
 
@@ -166,7 +168,8 @@ void match_non_unique(comparison& texts)
             anchor = line.partner;
         } else if (texts.pair_if_equal(at, anchor + 1)) {
             ++anchor;
-        } else if (const line_number found = candidates.nearest(line.symbol, anchor); found != no_line) {
+        } else if (const line_number found = candidates.nearest(line.symbol, anchor);
+                   found != no_line) {
             texts.pair(at, found);
             anchor = found;
         }

@@ -43,7 +43,8 @@ void scan(compared_text& side, const comparison_rules& rules, bool first_round,
         std::size_t count = 0;
         do {
             if (first_round)
-                side.lines.edit(number) = {static_cast<std::uint32_t>(reader.position()), 0, no_line, no_line};
+                side.lines.edit(number) = {static_cast<std::uint32_t>(reader.position()), 0,
+                                           no_line, no_line};
             std::string_view line = reader.next();
             if (first_round || side.lines[number].symbol == no_line) {
                 if (rules.ignore_white)
@@ -52,7 +53,8 @@ void scan(compared_text& side, const comparison_rules& rules, bool first_round,
                 dictionary.prefetch(batch[count++].hash);
             }
             ++number;
-        } while (count < batch_size && reader.keeps_lines() && reader.position() < side.text.length);
+        } while (count < batch_size && reader.keeps_lines() &&
+                 reader.position() < side.text.length);
 
         for (std::size_t at = 0; at < count; ++at)
             side.lines.edit(batch[at].number).symbol = look_up(batch[at]);

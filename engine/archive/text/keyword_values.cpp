@@ -94,8 +94,9 @@ void kw_write_history(const kw_info& info, text_sink output)
     // The last line is ended in any case, or it would make a comment of the text that follows.
     line_reader description(info.description, {.limit = history.width()}, log_label);
     for (std::string_view line; !(line = description.next()).empty();)
-        history.write(without_line_end(line), is_line_end(line.back()) ||
-                                                  description.position() == info.description.length);
+        history.write(without_line_end(line),
+                      is_line_end(line.back()) ||
+                          description.position() == info.description.length);
 }
 
 } // namespace vesk

@@ -102,7 +102,8 @@ private:
 
     std::string_view copy_character()
     {
-        const std::string_view character = input_.take(mbs_charlen(input_.ahead(character_lookahead)));
+        const std::string_view character =
+            input_.take(mbs_charlen(input_.ahead(character_lookahead)));
         write(character);
         return character;
     }
@@ -210,11 +211,10 @@ bool key_expand_handle(const text_range& text, xio_handle output, const kw_info&
     return keyword_scanner(text, msg_temp_label, output, keywords, options).run();
 }
 
-bool key_expand_file(std::string_view workfile, xio_handle output, const kw_info& keywords,
+bool key_expand_file(xio_handle workfile, xio_handle output, const kw_info& keywords,
                      expansion_options options)
 {
-    const block_file input = open_checked(work_label, workfile);
-    return keyword_scanner(whole_file(input.get()), work_label, output, keywords, options).run();
+    return keyword_scanner(whole_file(workfile), work_label, output, keywords, options).run();
 }
 
 block_file kw_expand_revision(const arc_context& archive, rev_node& node, const text_range& text,

@@ -35,10 +35,10 @@ struct expansion_options {
 };
 
 // Copies a text to the position of `output`, and leaves that behind the copy. Answers whether any
-// keyword was expanded.
+// keyword was expanded. A failed read is reported as one of a scratch file, or of the workfile.
 bool key_expand_handle(const text_range& text, xio_handle output, const kw_info& keywords,
                        expansion_options options);
-bool key_expand_file(std::string_view workfile, xio_handle output, const kw_info& keywords,
+bool key_expand_file(xio_handle workfile, xio_handle output, const kw_info& keywords,
                      expansion_options options);
 
 // A new scratch file that holds the text of a revision with its keywords expanded, and translated

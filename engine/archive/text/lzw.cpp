@@ -206,7 +206,8 @@ file_offset lzw_expand(const text_range& section, xio_handle destination)
         while (!input.ahead().empty())
             output.write(input.take(max_length));
     } else {
-        vcs_abort(VESK_E_BAD_ARCHIVE, "%s: unknown compression format in file \"%s\"\n", prog, name);
+        vcs_abort(VESK_E_BAD_ARCHIVE, "%s: unknown compression format in file \"%s\"\n", prog,
+                  name);
     }
     return output.finish();
 }

@@ -88,9 +88,8 @@ void copy_in_text(const arc_context& archive, std::string_view path, new_revisio
     keywords.description = whole_file(description.get());
 
     revision.text = vcs_make_temp_file("__etxt__._v_");
-    const bool expanded =
-        key_expand_handle(whole_file(workfile.get()), revision.text.get(), keywords,
-                          {.expand = !archive.has(arc_flag::no_expand_keywords)});
+    const bool expanded = key_expand_file(workfile.get(), revision.text.get(), keywords,
+                                          {.expand = !archive.has(arc_flag::no_expand_keywords)});
     revision.altered = expanded || !revision.column_mask.empty();
     if (expanded && settings.touch)
         revision.workfile_time = revision.checkin_time;

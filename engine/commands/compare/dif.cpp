@@ -14,6 +14,8 @@
 namespace vesk {
 namespace {
 
+using platform::host_path;
+
 constexpr message msg_no_files{661, "%s: no files specified.\n"};
 constexpr message msg_no_second_file{662, "%s: missing second file to compare.\n"};
 constexpr message msg_two_directories{663, "%s: cannot compare two directories.\n"};
@@ -30,7 +32,10 @@ struct text_role {
 
 constexpr text_role roles[] = {
     {"__ftmp1_._v_", "get_revision(1)", {670, "   %s Rev %s (%s)\n"}, "   %s (%s)\n"},
-    {"__ftmp2_._v_", "get_revision(2)", {671, "           %s Rev %s (%s)\n"}, "           %s (%s)\n"}};
+    {"__ftmp2_._v_",
+     "get_revision(2)",
+     {671, "           %s Rev %s (%s)\n"},
+     "           %s (%s)\n"}};
 
 constexpr int percent_per_revision = 20;
 
@@ -45,7 +50,8 @@ relay_state relay;
 std::int16_t dif_progress_relay(std::int16_t percent, const char* stage)
 {
     using procedure = std::int16_t (*)(std::int16_t, const char*);
-    const auto overall = static_cast<std::int16_t>(relay.offset + percent - percent * relay.offset / 100);
+    const auto overall =
+        static_cast<std::int16_t>(relay.offset + percent - percent * relay.offset / 100);
     return relay.procedure ? reinterpret_cast<procedure>(relay.procedure)(overall, stage) : 0;
 }
 
@@ -74,14 +80,15 @@ void find_operands(operand& first, operand& second, const operand_reader& reader
 
     reader.classify(leader);
     if (file_is_dir(follower.name))
-        follower.name = path_join(follower.name, path_base(leader.is_revision() ? leader.file.workfile : leader.name));
+        follower.name = path_join(
+            follower.name, path_base(leader.is_revision() ? leader.file.workfile : leader.name));
     reader.classify(follower);
 
     for (const operand* text : {&first, &second}) {
         if (text->is_missing())
-            vcs_abort(VESK_E_FILE_NOT_FOUND, msg_cannot_find_file, prog, text->name);
+            vcs_abort(VESK_E_FILE_NOT_FOUND, msg_cannot_find_file, prog, host_path(text->name));
         if (text->has_revision() && !text->is_revision())
-            vcs_abort(VESK_E_ARCHIVE_NOT_FOUND, msg_no_archive, prog, text->name);
+            vcs_abort(VESK_E_ARCHIVE_NOT_FOUND, msg_no_archive, prog, host_path(text->name));
     }
 }
 
@@ -107,7 +114,8 @@ public:
 
     bool compare(text_sink output)
     {
-        const scoped_value outer_relay(relay, request_.progress ? relay_state{request_.progress, progress_offset_} : relay);
+        const scoped_value outer_relay(
+            relay, request_.progress ? relay_state{request_.progress, progress_offset_} : relay);
         if (request_.progress)
             callback_register(VESK_CB_DIFF_PROGRESS, VESK_PROCEDURE(dif_progress_relay));
         const scope_exit end_relay([&] {
@@ -122,7 +130,8 @@ public:
         if (differ)
             write_differences(rules, output);
         else
-            Report(standard_stream::error, msg_identical, rules.ignore_white ? msg_ignoring_white.text() : "");
+            Report(standard_stream::error, msg_identical,
+                   rules.ignore_white ? msg_ignoring_white.text() : "");
         return differ;
     }
 
@@ -137,13 +146,15 @@ private:
     static operand_text open_file(std::string_view path)
     {
         block_file file = open_checked("", path);
-        return {.range = whole_file(file.get()), .modified = file_mtime(path), .file = std::move(file)};
+        return {
+            .range = whole_file(file.get()), .modified = file_mtime(path), .file = std::move(file)};
     }
 
     operand_text extract_revision(std::size_t side, operand_reader& reader)
     {
         const operand& source = request_.operands[side];
-        auto text = reader.extract(source, roles[side].descriptive_name, request_.extractions[side]);
+        auto text =
+            reader.extract(source, roles[side].descriptive_name, request_.extractions[side]);
         if (!text)
             vcs_abort(text.error(), msg_aborted, prog);
         progress_offset_ += percent_per_revision;
@@ -171,7 +182,8 @@ private:
         if (kind == dif_output::configured && !settings.deck)
             kind = dif_output::script;
 
-        comparison texts = diff_files(texts_[0].range, texts_[1].range, rules, matching::all_passes);
+        comparison texts =
+            diff_files(texts_[0].range, texts_[1].range, rules, matching::all_passes);
         if (request_.realign || (kind != dif_output::report && kind != dif_output::script))
             diff_adjust_runs(texts);
         if (kind == dif_output::report) {
@@ -187,7 +199,7 @@ private:
     std::string heading(std::size_t side) const
     {
         const operand_text& text = texts_[side];
-        const std::string path = platform::host_path(request_.operands[side].file.read_path);
+        const std::string path = host_path(request_.operands[side].file.read_path);
         const std::string time = date_text_locale(text.modified);
         return text.revision.empty()
                    ? printf_text(roles[side].file_heading, path, time)

@@ -2,7 +2,10 @@
 
 #include "engine/archive/storage/delta_script.h"
 #include "engine/framework/abort.h"
+#include "engine/framework/errors.h"
+#include "engine/services/files/file_system.h"
 #include "engine/services/text/bytes.h"
+#include "platform/paths.h"
 
 namespace vesk {
 namespace {
@@ -49,6 +52,10 @@ gui_delta_files gen_gui_delta(dif_request request, std::string_view operations_p
         write_checked(script.get(), piece, msg_temp_label);
     });
 
+    // A rename could replace a read-only file, which may well be an archive.
+    if (file_exists(operations_path) &&
+        (file_is_dir(operations_path) || !file_is_writable(operations_path)))
+        fail(gen_err::cant_create, "", platform::host_path(operations_path));
     file_replacement operations(operations_path, {.keep_mode = true});
     if (!operations)
         fail_to_create("", operations_path);

@@ -251,7 +251,7 @@ private:
     {
         if (!path.empty() &&
             (file_is_dir(path) || !output_.emplace(path, replacement_options{.keep_mode = true})))
-            vcs_abort(VESK_E_ACCESS_DENIED, msg_cannot_write_file, prog, path);
+            vcs_abort(VESK_E_ACCESS_DENIED, msg_cannot_write_file, prog, host_path(path));
     }
 
     void write_output(const merge_branch& one, const merge_branch& other)

@@ -10,8 +10,10 @@
 namespace vesk {
 namespace {
 
-constexpr message msg_no_base_version{874, "%s: BaseVersion directive required for automatic merge.\n"};
-constexpr message msg_no_branch_version{875, "%s: BranchVersion directive required for automatic merge.\n"};
+constexpr message msg_no_base_version{874,
+                                      "%s: BaseVersion directive required for automatic merge.\n"};
+constexpr message msg_no_branch_version{
+    875, "%s: BranchVersion directive required for automatic merge.\n"};
 constexpr message msg_no_archive_for{910, "%s: cannot find archive for \"%s\".\n"};
 
 void name_if_missing(operand& text, const std::string& name)

@@ -74,7 +74,8 @@ public:
     void merge_conflict_end()
     {
         emit_marker(middle_marker, second_label_);
-        for_each_chunk({waiting_.get(), 0, waiting_length_}, [&](std::string_view text) { emit(text); });
+        for_each_chunk({waiting_.get(), 0, waiting_length_},
+                       [&](std::string_view text) { emit(text); });
         emit_marker(closing_marker, "");
         in_conflict_ = false;
     }
@@ -107,7 +108,10 @@ private:
 
 // A script, with what is left of its current command.
 struct script_walk : delta_step {
-    script_walk(side own, const text_range& script) : of(own), cursor(cursor_on(script)) { consume(); }
+    script_walk(side own, const text_range& script) : of(own), cursor(cursor_on(script))
+    {
+        consume();
+    }
 
     void consume()
     {
@@ -261,7 +265,8 @@ private:
 
     void take_insertion(script_walk& inserter)
     {
-        for_each_chunk(inserter.inserted, [&](std::string_view text) { output_.write(inserter.of, text); });
+        for_each_chunk(inserter.inserted,
+                       [&](std::string_view text) { output_.write(inserter.of, text); });
         inserter.consume();
         wrote_insertion_last_ = true;
     }
@@ -283,7 +288,8 @@ private:
     void write_base(side to, file_offset length)
     {
         base_.seek(position_);
-        for (std::string_view text; !(text = base_.take(length)).empty(); length -= std::ssize(text))
+        for (std::string_view text; !(text = base_.take(length)).empty();
+             length -= std::ssize(text))
             output_.write(to, text);
         wrote_insertion_last_ = false;
     }
@@ -291,7 +297,8 @@ private:
     void trace() const
     {
         errmsg(msg_commands, first_.command, first_.bytes, first_.lines, second_.command,
-               second_.bytes, second_.lines, position_, line_, output_.in_conflict() ? "" : msg_not.text());
+               second_.bytes, second_.lines, position_, line_,
+               output_.in_conflict() ? "" : msg_not.text());
     }
 
     range_reader base_;

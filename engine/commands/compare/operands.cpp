@@ -43,12 +43,14 @@ outcome<operand_text> operand_reader::extract(const operand& text,
                                               std::string_view descriptive_name, extraction kind)
 {
     const scoped_value silence(quiet, 1);
-    auto viewed = get_rev_to_temp(archive_of(text), text.revision.text_or_empty(), text.revision.kind,
-                                  kind == extraction::scratch ? descriptive_name : "__ptxt__._v_");
+    auto viewed =
+        get_rev_to_temp(archive_of(text), text.revision.text_or_empty(), text.revision.kind,
+                        kind == extraction::scratch ? descriptive_name : "__ptxt__._v_");
     if (!viewed)
         return failure{viewed.error()};
 
-    operand_text extracted{viewed->text.range, rev_to_string(viewed->number), viewed->workfile_time};
+    operand_text extracted{viewed->text.range, rev_to_string(viewed->number),
+                           viewed->workfile_time};
     const auto copy_into = [&](xio_handle file) {
         vcs_copy_range_checked(extracted.range, file);
         extracted.range = whole_file(file);

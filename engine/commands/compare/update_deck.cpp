@@ -43,9 +43,11 @@ deck_dialect dialect_of(deck_kind kind)
 {
     switch (kind) {
     case deck_kind::panvalet:
-        return {"Panvalet", built_in_commands("++C %ld", "++D %ld,%ld", "++C %ld,%ld"), panvalet_escapes};
+        return {"Panvalet", built_in_commands("++C %ld", "++D %ld,%ld", "++C %ld,%ld"),
+                panvalet_escapes};
     case deck_kind::librarian:
-        return {"Librarian", built_in_commands("-INS %ld", "-DEL %ld,%ld", "-REP %ld,%ld"), librarian_escapes};
+        return {"Librarian", built_in_commands("-INS %ld", "-DEL %ld,%ld", "-REP %ld,%ld"),
+                librarian_escapes};
     default:
         return {"", settings.deck.value_or(deck_syntax{})};
     }
@@ -64,16 +66,18 @@ std::optional<column_range> sequence_columns()
 class deck_writer {
 public:
     deck_writer(comparison& texts, const text_range& reference, deck_kind kind, xio_handle output)
-        : reference_(texts.reference), target_(texts.target), kind_(kind), dialect_(dialect_of(kind)),
-          columns_(sequence_columns()), reference_text_(reference, work_label),
-          target_text_(target_.text, work_label), output_(output, msg_temp_label)
+        : reference_(texts.reference), target_(texts.target), kind_(kind),
+          dialect_(dialect_of(kind)), columns_(sequence_columns()),
+          reference_text_(reference, work_label), target_text_(target_.text, work_label),
+          output_(output, msg_temp_label)
     {}
 
     // Each turn deals with the changes in front of one pair of lines, or of the two ends.
     void run()
     {
         const deck_syntax& commands = dialect_.commands;
-        for (line_number old_line = 0, new_line = 0; old_line <= reference_.line_count; ++new_line) {
+        for (line_number old_line = 0, new_line = 0; old_line <= reference_.line_count;
+             ++new_line) {
             yield_now_and_then(old_line);
             const line_number deleted = reference_.end_of_unpaired(old_line) - old_line;
             const line_number inserted = target_.end_of_unpaired(new_line) - new_line;
@@ -96,7 +100,8 @@ private:
             return line + 1;
         if (line < 0 || line >= reference_.line_count)
             return 0;
-        std::string_view text = reference_.read_line(reference_text_, line).substr(0, columns_->last);
+        std::string_view text =
+            reference_.read_line(reference_text_, line).substr(0, columns_->last);
         take_bytes(text, columns_->first - 1);
         return leading_number(text);
     }
@@ -134,7 +139,8 @@ private:
         std::string_view text = target_.read_line(target_text_, line);
         for (const look_alike& each : dialect_.escapes) {
             if (text.starts_with(each.escaped))
-                vcs_abort(VESK_E_INTERNAL, msg_syntax_conflict, prog, dialect_.name, line, each.escaped);
+                vcs_abort(VESK_E_INTERNAL, msg_syntax_conflict, prog, dialect_.name, line,
+                          each.escaped);
             if (text.starts_with(each.plain)) {
                 output_.write(each.escaped);
                 text.remove_prefix(each.plain.size());

@@ -318,6 +318,16 @@ TEST_F(gui_delta, of_equal_files_is_one_record_even_when_a_name_does_not_fit)
     EXPECT_EQ(read_file(inserted), "");
 }
 
+TEST_F(gui_delta, does_not_replace_a_read_only_file)
+{
+    add_revision("a.c", "one\n");
+    write_texts("a\n", "b\n");
+    ASSERT_EQ(std::rename("a.c_v", "ops"), 0);
+    const auto before = folder_state();
+    EXPECT_EQ(generate("old", nullptr, "new", nullptr), VESK_E_ACCESS_DENIED);
+    EXPECT_EQ(folder_state(), before);
+}
+
 TEST_F(gui_delta, leaves_nothing_behind_when_a_write_fails)
 {
     add_revision("a.c", "one\n");

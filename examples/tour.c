@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 static const char workfile[] = "hello.c";
+static const char archive[] = "hello.c_v";
 
 /* ---- Talking to the reader ---- */
 
@@ -53,9 +54,11 @@ static int16_t check_out(const char* user, const char* revision, VESK_FLAGS opti
                            options);
 }
 
+/* Without a text, the workfile is checked in as it is. */
 static int16_t check_in(const char* user, const char* text, const char* why, const char* label)
 {
-    write_file(workfile, text);
+    if (text)
+        write_file(workfile, text);
     return VeskPutRevision(VESK_NO_HANDLE, user, NULL, workfile, NULL, why, "A greeting.", label,
                            NULL, NULL, 0, 0);
 }
@@ -76,7 +79,7 @@ static void set_up(void)
 static void work_on_the_trunk(void)
 {
     step("Check a new file in, as release R1; that creates its archive");
-    expect(VESK_OK, check_in("ann", "/* $Revision$ */\nputs(\"helo\");\n", NULL, "R1"));
+    expect(VESK_OK, check_in("ann", "puts(\"helo\");\nwork();\n", NULL, "R1"));
 
     step("Ann checks it out with a lock");
     expect(VESK_OK, check_out("ann", NULL, VESK_GET_LOCK));
@@ -85,7 +88,7 @@ static void work_on_the_trunk(void)
     expect(VESK_E_LOCKED_REVISION, check_out("bob", NULL, VESK_GET_LOCK));
 
     step("Ann checks her change in, which releases the lock");
-    expect(VESK_OK, check_in("ann", "/* $Revision$ */\nputs(\"helo\");\nputs(\"bye\");\n",
+    expect(VESK_OK, check_in("ann", "puts(\"helo\");\nwork();\nputs(\"bye\"); /* $Revision$ */\n",
                              "Say goodbye.", NULL));
 }
 
@@ -93,8 +96,34 @@ static void work_on_a_branch(void)
 {
     step("Bob mends release R1, which starts a branch");
     expect(VESK_OK, check_out("bob", "R1", VESK_GET_LOCK));
-    expect(VESK_OK,
-           check_in("bob", "/* $Revision$ */\nputs(\"hello\");\n", "Mend the spelling.", NULL));
+    expect(VESK_OK, check_in("bob", "puts(\"hello\");\nwork();\n", "Mend the spelling.", NULL));
+}
+
+static void merge_the_branch(void)
+{
+    step("What did Bob change?");
+    expect(VESK_OK, VeskReportDifferences(VESK_NO_HANDLE, archive, "R1", archive, "1.1.1", NULL, 0,
+                                          1, 0, NULL, 0));
+
+    step("Ann merges his branch into the trunk's newest revision, and checks the result in");
+    int16_t conflicts = 0;
+    expect(VESK_OK, check_out("ann", NULL, VESK_GET_LOCK));
+    expect(VESK_OK, VeskMerge2(VESK_NO_HANDLE, archive, NULL, archive, "1.1.1", archive, "1.2",
+                               workfile, &conflicts, NULL, VESK_MERGE_OVERWRITE));
+    if (conflicts > 0) /* they are marked in the workfile, for its user to settle */
+        exit(EXIT_FAILURE);
+    expect(VESK_OK, check_in("ann", NULL, "Merge Bob's mend.", NULL));
+}
+
+static void release(void)
+{
+    step("Label the newest revision as release R2");
+    expect(VESK_OK, VeskAssignVersion(VESK_NO_HANDLE, archive, "R2", NULL, 0));
+
+    step("Put it into the group TEST, and promote it from there to LIVE");
+    expect(VESK_OK, VeskAddPromoteTreeNode("TEST", "LIVE"));
+    expect(VESK_OK, VeskAssignPromoGroup(VESK_NO_HANDLE, archive, "TEST", "R2", 0));
+    expect(VESK_OK, VeskPromote(VESK_NO_HANDLE, archive, "TEST"));
 }
 
 static void look_back(void)
@@ -103,6 +132,10 @@ static void look_back(void)
     expect(VESK_OK, check_out(NULL, "R1", VESK_GET_TO_STDOUT));
     expect(VESK_OK, check_out(NULL, "1.1.1", VESK_GET_TO_STDOUT));
     expect(VESK_OK, check_out(NULL, NULL, VESK_GET_TO_STDOUT));
+
+    step("The archive's report has all of it");
+    expect(VESK_OK,
+           VeskLog(VESK_NO_HANDLE, archive, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0));
 
     step("The journal tells who checked in what");
     expect(VESK_OK, VeskListJournal(NULL, NULL, NULL, NULL, "put -r", NULL, 0));
@@ -113,6 +146,8 @@ int main(void)
     set_up();
     work_on_the_trunk();
     work_on_a_branch();
+    merge_the_branch();
+    release();
     look_back();
     return VeskCloseAll() == VESK_OK ? EXIT_SUCCESS : EXIT_FAILURE;
 }

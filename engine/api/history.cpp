@@ -24,9 +24,9 @@ int16_t VeskDeleteRevision(ARCHIVEHANDLE handle, const char* archive, const char
         const rev_argument wanted = rev_arg_kind(range);
         if (handle != VESK_NO_HANDLE)
             return VESK_E_INVALID_PARAMETER;
-        // Only the caller's own mark decides the kind: DEFAULTVERSION may be a number here.
-        return delete_from_archives(text_or_empty(archive), wanted.text_or_empty(),
-                                    range && *range ? wanted.kind : spec_kind::any);
+        if (text_or_empty(range).empty()) // DEFAULTVERSION may be a number here
+            return delete_from_archives(text_or_empty(archive), std::nullopt, spec_kind::any);
+        return delete_from_archives(text_or_empty(archive), wanted.text_or_empty(), wanted.kind);
     });
 }
 
@@ -34,9 +34,9 @@ int16_t vcs_delete(delete_req request)
 {
     return entry_frame([&] {
         const auto range = optional_text(request.range);
-        return vesk::vcs_delete(
-            {text_or_empty(request.name), text_or_empty(request.second_name), range,
-             request.range_kind == VESK_MARK_VERSION ? spec_kind::version : spec_kind::any});
+        const bool is_label = !range || request.range_kind == VESK_MARK_VERSION;
+        return vesk::vcs_delete({text_or_empty(request.name), text_or_empty(request.second_name),
+                                 range, is_label ? spec_kind::version : spec_kind::any});
     });
 }
 

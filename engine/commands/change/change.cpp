@@ -169,6 +169,14 @@ bool label_may_select(const arc_change_req& request)
     return request.version && !request.version_rev && !request.revision;
 }
 
+outcome<rev_node*> revision_or_warning(arc_context& archive, std::string_view text, spec_kind kind)
+{
+    const auto node = rev_lookup_node(archive, text, kind);
+    if (!node)
+        warn(node.error(), text, host_path(archive.path));
+    return node;
+}
+
 result vcs_change_archive(arc_context& archive, const arc_change_req& request)
 {
     const bool changes_description = request.change_desc || request.workfile_desc;

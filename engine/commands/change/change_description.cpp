@@ -21,18 +21,13 @@ constexpr message msg_compose{610, "Compose new description."};
 
 outcome<rev_node*> described_revision(arc_context& archive, const arc_change_req& request)
 {
-    std::string text = settings.defVers;
-    spec_kind kind = spec_kind::version;
-    if (label_may_select(request)) {
-        text = *request.version;
-    } else if (request.revision || request.group || text.empty()) {
-        text = request.revision.value_or(request.group.value_or(""));
-        kind = !request.revision && request.group ? spec_kind::group : spec_kind::any;
-    }
-    const auto node = rev_lookup_node(archive, text, kind);
-    if (!node)
-        warn(node.error(), text, host_path(archive.path));
-    return node;
+    if (label_may_select(request))
+        return revision_or_warning(archive, *request.version, spec_kind::version);
+    if (request.revision && !request.revision->empty())
+        return revision_or_warning(archive, *request.revision, spec_kind::any);
+    if (request.group)
+        return revision_or_warning(archive, *request.group, spec_kind::group);
+    return revision_or_warning(archive, settings.defVers, spec_kind::version);
 }
 
 // Of a revision, or for null of the workfile. A section without a description keeps having none.

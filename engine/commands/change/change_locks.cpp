@@ -121,10 +121,7 @@ outcome<rev_node*> revision_to_lock(arc_context& archive, const arc_change_req& 
     if (wanted.text.empty() && !group.empty())
         if (const rev_num* assigned = group_rev_above(archive, group))
             wanted = {rev_to_string(*assigned), spec_kind::number};
-    const auto node = rev_lookup_node(archive, wanted.text, wanted.kind);
-    if (!node)
-        warn(node.error(), wanted.text, host_path(archive.path));
-    return node;
+    return revision_or_warning(archive, wanted.text, wanted.kind);
 }
 
 bool starts_branch(const arc_context& archive, const rev_node& node)

@@ -19,6 +19,9 @@ void record_change(const arc_context& archive, std::string_view options, std::ui
 // Whether the request's label is there to name the revision of its other changes.
 bool label_may_select(const arc_change_req& request);
 
+// The revision that a text means. A failure has been reported as a warning.
+outcome<rev_node*> revision_or_warning(arc_context& archive, std::string_view text, spec_kind kind);
+
 // ---- Descriptions
 
 result change_revision_description(arc_context& archive, const arc_change_req& request,

@@ -41,11 +41,14 @@ using node_list = std::vector<rev_node*>;
 
 outcome<rev_range> range_of(arc_context& archive, const delete_request& request)
 {
-    const bool by_default = !request.range && !settings.defVers.empty();
-    const std::string text(by_default ? settings.defVers : request.range.value_or(""));
-    auto range = rev_parse_range(archive, text, by_default ? spec_kind::version : request.kind);
+    const std::string text(request.range.value_or(settings.defVers));
+    auto range = rev_parse_range(archive, text, request.kind);
     if (!range && range.error() != err_result_code(range.error()))
         warn(range.error(), text, host_path(archive.path));
+
+    // The default is commonly a label that floats with a branch, or with the trunk itself.
+    if (range && !request.range && range->start.is_branch())
+        range->start = range->end = rev_find_exact(archive, range->end)->number;
     return range;
 }
 
@@ -159,7 +162,8 @@ result vcs_delete(const delete_request& request)
     });
 }
 
-result delete_from_archives(std::string_view argument, std::string_view range, spec_kind kind)
+result delete_from_archives(std::string_view argument, std::optional<std::string_view> range,
+                            spec_kind kind)
 {
     const auto list = list_archives(split_archive_argument(argument),
                                     {.workfile_wildcard = without_directory::literal});

@@ -8,7 +8,9 @@ namespace vesk {
 struct delete_request {
     std::string_view name; // these two as for `compute_files`
     std::string_view second_name;
-    std::optional<std::string_view> range; // none for DEFAULTVERSION; empty for the head
+
+    // Empty for the head. None is DEFAULTVERSION, which never stands for a whole branch.
+    std::optional<std::string_view> range;
     spec_kind kind = spec_kind::any;
 };
 
@@ -16,6 +18,7 @@ struct delete_request {
 result vcs_delete(const delete_request& request);
 
 // The same for each archive that an argument names; answers the last failure.
-result delete_from_archives(std::string_view argument, std::string_view range, spec_kind kind);
+result delete_from_archives(std::string_view argument, std::optional<std::string_view> range,
+                            spec_kind kind);
 
 } // namespace vesk

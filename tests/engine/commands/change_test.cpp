@@ -245,6 +245,19 @@ TEST_F(change, locks_are_removed_by_revision_or_by_user)
     EXPECT_THAT(heard_changes(), ElementsAre(unlocked(2), unlocked(2), unlocked(0), unlocked(0)));
 }
 
+TEST_F(change, a_front_end_breaks_a_lock_by_label_after_asking)
+{
+    ASSERT_EQ(take("1.2", "bob") | label("1.1", "1.2"), 0);
+    const VESK_CHANGE_REQUEST request{
+        .unlock = "1.1", .unlock_kind = VESK_MARK_VERSION, .unlock_user = "bob"};
+    answer_questions(VESK_REPLY_YES);
+    EXPECT_REFUSED(ModifyLogfile(arc, nullptr, &request, 1, 1), VESK_E_ACCESS_VIOLATION);
+    EXPECT_EQ(modify(request), 0);
+    ASSERT_EQ(questions.size(), 1U);
+    EXPECT_EQ(questions[0].kind, VESK_ASK_UNLOCK_ANYWAY);
+    EXPECT_EQ(names(), "1.1=1.2 ");
+}
+
 TEST_F(change, a_lock_takes_the_revision_of_its_group_or_one_above)
 {
     configure(tree);
@@ -411,6 +424,10 @@ TEST_F(change, descriptions_are_replaced_and_the_texts_stay)
     EXPECT_REFUSED(modify({.change_desc = "x", .revision = "1.7"}), VESK_E_NO_REVISION);
     EXPECT_REFUSED(modify({.change_desc = "@missing"}), VESK_E_NO_MSGFILE);
     expect_texts_intact();
+
+    configure("DEFAULTVERSION First");
+    EXPECT_EQ(modify({.change_desc = "1", .revision = ""}), 0);
+    EXPECT_EQ(descriptions(), "W\n1\n2\n3\n");
 }
 
 TEST_F(change, an_archive_changed_in_place_is_put_back_after_a_failure)

@@ -98,6 +98,18 @@ TEST_F(history, a_name_that_is_marked_as_a_label_is_never_taken_for_a_number)
     EXPECT_THAT(revisions(), ElementsAre("1.1", "1.2", "1.2.1.0", "1.2.1.1", "1.4"));
 }
 
+TEST_F(history, a_floating_default_version_stands_for_one_revision)
+{
+    make_archive();
+    ASSERT_EQ(VeskAssignVersion(VESK_NO_HANDLE, "a.c", "TRUNK", "", VESK_VERSION_FLOATING),
+              VESK_OK);
+    for (const std::string version : {"FIX", "TRUNK"}) {
+        configure("DEFAULTVERSION " + version);
+        EXPECT_EQ(remove_range(nullptr), VESK_OK) << version;
+    }
+    EXPECT_THAT(revisions(), ElementsAre("1.1", "1.2", "1.2.1.0", "1.3"));
+}
+
 TEST_F(history, a_refused_deletion_changes_nothing)
 {
     make_archive();

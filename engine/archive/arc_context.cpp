@@ -208,12 +208,6 @@ rev_node* rev_find_or_report(arc_context& archive, const rev_num& number)
     return nullptr;
 }
 
-inserted_node rev_tree_insert(arc_context& archive, const rev_num& number)
-{
-    read_as_far_as(archive, number);
-    return archive.tree.insert(number);
-}
-
 const rev_detail& rev_load_details(const arc_context& archive, rev_node& node)
 {
     if (!node.detail) {

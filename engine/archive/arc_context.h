@@ -95,9 +95,6 @@ rev_node* rev_find_node(arc_context& archive, const rev_num& number);
 rev_node* rev_find_exact(arc_context& archive, const rev_num& number);
 rev_node* rev_find_or_report(arc_context& archive, const rev_num& number);
 
-// Links a new revision into the tree.
-inserted_node rev_tree_insert(arc_context& archive, const rev_num& number);
-
 const rev_detail& rev_load_details(const arc_context& archive, rev_node& node);
 
 // The descriptions as they are stored; empty when there is none.

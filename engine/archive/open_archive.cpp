@@ -125,6 +125,12 @@ void open_archive::refresh(read_scope scope)
 {
     if (spoiled_)
         fail(gen_err::cant_write, log_label, host_path(context_.path));
+    // Without share modes, this process may have changed the file in place under its own reader.
+    if (mode_ == archive_mode::read && settings.updateInPlace && !vcs_share_flags(context_.path)) {
+        file_ = open_as_archive(context_.path, 0);
+        context_.handle = file_.get();
+        stale_ = true;
+    }
     if (std::exchange(stale_, true))
         log_read_archive(context_, scope);
     else if (mode_ != archive_mode::create)

@@ -31,6 +31,26 @@ bool is_section_type(section_type type)
     return type >= section_type::format && type <= section_type::header;
 }
 
+// The section whose trailer lies at a position. Nothing when those bytes are no trailer: their type
+// is unknown, or they do not lead backwards to the start of a section and the trailer before it.
+std::optional<log_section> log_section_at(const log_file& file, file_offset trailer)
+{
+    if (trailer < 0 || trailer + trailer_size > xio_size(file.handle))
+        return std::nullopt;
+    log_cursor bytes{file, trailer, trailer + trailer_size};
+    const auto type = static_cast<section_type>(log_read_byte(bytes));
+    const file_offset previous = trailer + read_offset(bytes);
+    const file_offset start = trailer + read_offset(bytes);
+
+    if (!is_section_type(type) || start < 0 || start + end_record_size > trailer)
+        return std::nullopt;
+    if (type == section_type::format || previous == 0)
+        return log_section{file, type, start, trailer, 0};
+    if (previous < 0 || previous + trailer_size != start)
+        return std::nullopt;
+    return log_section{file, type, start, trailer, previous};
+}
+
 } // namespace
 
 void log_corrupted(const log_file& file)
@@ -125,24 +145,6 @@ std::optional<stored_record> log_find_tag(log_cursor records, char wanted)
     while (record && record->tag != wanted)
         record = log_next_record(records);
     return record;
-}
-
-std::optional<log_section> log_section_at(const log_file& file, file_offset trailer)
-{
-    if (trailer < 0 || trailer + trailer_size > xio_size(file.handle))
-        return std::nullopt;
-    log_cursor bytes{file, trailer, trailer + trailer_size};
-    const auto type = static_cast<section_type>(log_read_byte(bytes));
-    const file_offset previous = trailer + read_offset(bytes);
-    const file_offset start = trailer + read_offset(bytes);
-
-    if (!is_section_type(type) || start < 0 || start + end_record_size > trailer)
-        return std::nullopt;
-    if (type == section_type::format || previous == 0)
-        return log_section{file, type, start, trailer, 0};
-    if (previous < 0 || previous + trailer_size != start)
-        return std::nullopt;
-    return log_section{file, type, start, trailer, previous};
 }
 
 log_section log_header_section(const log_file& file)

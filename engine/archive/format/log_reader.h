@@ -92,20 +92,11 @@ struct log_section {
     text_range range() const { return {file.handle, start, trailer + trailer_size - start}; }
 };
 
-// The section whose trailer lies at a position. Nothing when those bytes are no trailer: their type
-// is unknown, or they do not lead backwards to the start of a section and the trailer before it.
-std::optional<log_section> log_section_at(const log_file& file, file_offset trailer);
-
 // The last section of the file.
 log_section log_header_section(const log_file& file);
 
 // The revision or format section in front of another; nothing in front of the first.
 std::optional<log_section> log_section_before(const log_file& file, file_offset previous_trailer);
-
-inline std::optional<log_section> log_previous_section(const log_section& section)
-{
-    return log_section_before(section.file, section.previous_trailer);
-}
 
 // ---- Texts
 

@@ -80,20 +80,6 @@ void log_write_byte(xio_handle file, char byte)
     log_write_bytes(file, {&byte, 1});
 }
 
-void log_write_word(xio_handle file, std::uint16_t value)
-{
-    std::string bytes;
-    append_word(bytes, value);
-    log_write_bytes(file, bytes);
-}
-
-void log_write_long(xio_handle file, std::uint32_t value)
-{
-    std::string bytes;
-    append_long(bytes, value);
-    log_write_bytes(file, bytes);
-}
-
 void log_write_size(xio_handle file, file_offset length, length_form form)
 {
     std::string bytes;

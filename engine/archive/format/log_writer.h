@@ -9,8 +9,6 @@
 namespace vesk {
 
 void log_write_byte(xio_handle file, char byte);
-void log_write_word(xio_handle file, std::uint16_t value);
-void log_write_long(xio_handle file, std::uint32_t value);
 void log_write_size(xio_handle file, file_offset length, length_form form = length_form::by_value);
 void log_write_bytes(xio_handle file, std::string_view bytes);
 

@@ -6,6 +6,7 @@ namespace vesk {
 namespace {
 
 constexpr std::uint32_t max_component = 0xFFFF;
+constexpr int seven_bits = 0x7F;
 
 void append_component(std::string& bytes, std::uint16_t component)
 {
@@ -71,7 +72,7 @@ std::optional<rev_num> rev_from_string(std::string_view text)
     std::string bytes;
     std::uint32_t component = 0;
     for (const char stored : text) {
-        const int character = stored & 0x7F;
+        const int character = stored & seven_bits;
         if (character == '.') {
             append_component(bytes, component);
             component = 0;

@@ -62,7 +62,7 @@ inserted_node rev_tree::insert(const rev_num& wanted)
         node.newer->older = &node;
     if (point && !node.older)
         set_first_of_branch(node);
-    return {insertion::done, &node, node.older ? node.older : point};
+    return {insertion::done, &node};
 }
 
 rev_node* rev_tree::head()
@@ -105,22 +105,6 @@ std::vector<rev_node*> rev_tree::in_file_order()
         return left->section_start < right->section_start;
     });
     return nodes;
-}
-
-rev_node* rev_tree_next(const rev_node& node, const rev_num& target)
-{
-    const std::size_t own = node.number.size();
-    const int order = rev_compare_prefix(node.number, target);
-    if (target.size() + 1 < own)
-        return nullptr;
-    if (node.number.is_trunk() ? order > 0 : order < 0 || target.size() < own)
-        return node.next();
-    if (order != 0 || target.size() <= own)
-        return nullptr;
-    for (const branch_link& branch : node.branches)
-        if (branch.number == target[own])
-            return branch.first;
-    return nullptr;
 }
 
 } // namespace vesk

@@ -62,8 +62,7 @@ enum class insertion { done, exists, no_parent };
 
 struct inserted_node {
     insertion status;
-    rev_node* node = nullptr;   // the new node, or the one that has the number already
-    rev_node* parent = nullptr; // the revision that it follows; null for the oldest of all
+    rev_node* node = nullptr; // the new node, or the one that has the number already
 };
 
 // Nodes stay where they are for as long as the tree lives. Each operation takes logarithmic time.
@@ -92,9 +91,5 @@ public:
 private:
     std::map<rev_num, rev_node> nodes_;
 };
-
-// One step from a node towards a number, on the way from the head; null when none leads closer.
-// Towards a branch number, the steps end at the branch's last revision.
-rev_node* rev_tree_next(const rev_node& node, const rev_num& target);
 
 } // namespace vesk

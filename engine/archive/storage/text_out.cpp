@@ -116,14 +116,13 @@ std::unique_ptr<text_destination> regen_to_workfile(const arc_context& archive, 
                                                     std::string_view path,
                                                     const workfile_options& options)
 {
-    // A text that deltas make goes straight into the file, and so is not cut at a Ctrl-Z.
     auto workfile = std::make_unique<text_destination>(path);
-    if (expands(archive, options.keywords) || holds_own_text(node))
-        workfile->write(checked_out_text(archive, node, options.keywords).range);
-    else if (archive.renumbering.is_set())
-        vcs_copy_range_checked(renumbered_text(archive, node).range, workfile->file());
-    else
+    const bool as_stored =
+        !expands(archive, options.keywords) && !archive.renumbering.is_set() && !settings.ctrlz;
+    if (as_stored && !holds_own_text(node))
         regen_revision(archive, node, workfile->file());
+    else
+        workfile->write(checked_out_text(archive, node, options.keywords).range);
 
     workfile->seal(
         {.read_only = options.read_only,
@@ -134,16 +133,6 @@ std::unique_ptr<text_destination> regen_to_workfile(const arc_context& archive, 
 void regen_to_output(const arc_context& archive, rev_node& node, const kw_info* keywords)
 {
     write_to_standard_output(checked_out_text(archive, node, keywords).range);
-}
-
-std::string regen_to_temp(const arc_context& archive, rev_node& node,
-                          std::string_view descriptive_name, bool set_time)
-{
-    const packed_datetime time = set_time ? rev_load_details(archive, node).workfile_time : 0;
-    kept_file file(descriptive_name);
-    regen_revision(archive, node, file.file());
-    file.finish(time);
-    return file.release();
 }
 
 } // namespace vesk

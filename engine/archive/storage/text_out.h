@@ -70,9 +70,4 @@ struct workfile_options {
                                                                   const workfile_options& options);
 void regen_to_output(const arc_context& archive, rev_node& node, const kw_info* keywords);
 
-// Writes the text as it is stored into a new file in the work directory, which the caller deletes.
-// Answers its path.
-std::string regen_to_temp(const arc_context& archive, rev_node& node,
-                          std::string_view descriptive_name, bool set_time);
-
 } // namespace vesk

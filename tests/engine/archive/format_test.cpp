@@ -57,7 +57,9 @@ TEST_F(archive_format, values_too_long_for_their_fields_are_refused)
         [] { string_record(tag::owner, std::string(255, 'x')); },
         [] { revision_count_record(65536); },
         [] { attributes_record({std::string(65536, 'x')}); },
-        [&] { log_write_whole_text(file.get(), {no_file, 0, 0x80000000}, false); },
+        [&] {
+            log_write_whole_text(file.get(), {no_file, 0, 0x80000000}, false);
+        },
     };
     for (const auto& each : attempts)
         EXPECT_EQ(attempt(each), VESK_E_INVALID_PARAMETER);
@@ -117,7 +119,7 @@ TEST_F(archive_format, older_revisions_are_read_only_when_they_are_asked_for)
 
     file[42] = 'b'; // the first revision loses its number
     load(file, read_scope::head);
-    EXPECT_EQ(rev_tree_insert(archive, number("1.2")).parent->number, number("1.1"));
+    EXPECT_EQ(rev_find_node(archive, number("1.2")), nullptr);
     EXPECT_EQ(attempt([&] { node(archive, "1.0"); }), VESK_E_BAD_ARCHIVE);
 }
 
@@ -186,14 +188,14 @@ protected:
         const block_file packed = scratch_with(record('B', bytes::number("1.2")));
         log_write_delta(packed.get(), whole_file(script.get()), true, length_form::by_value);
         const std::string compressed = content_of(packed.get());
-        return bytes::archive(
-            {bytes::delta("1.1", bytes::copy(4, 7) + bytes::copy(0, 4), details),
-             bytes::section(2, compressed.substr(0, compressed.size() - 3)),
-             bytes::section(3, record('B', bytes::number("1.2.1.0")) +
-                                   record('F', bytes::insert("whole\n") + 'e')),
-             bytes::head("1.3", "one\ntwo\n", details)},
-            bytes::lock("jo", "1.3", "1.4") + named('S', "v", "1.1") + named('^', "g", "1.2") +
-                record('I', "about") + record('\\', std::string(12, '\0')));
+        return bytes::archive({bytes::delta("1.1", bytes::copy(4, 7) + bytes::copy(0, 4), details),
+                               bytes::section(2, compressed.substr(0, compressed.size() - 3)),
+                               bytes::section(3, record('B', bytes::number("1.2.1.0")) +
+                                                     record('F', bytes::insert("whole\n") + 'e')),
+                               bytes::head("1.3", "one\ntwo\n", details)},
+                              bytes::lock("jo", "1.3", "1.4") + named('S', "v", "1.1") +
+                                  named('^', "g", "1.2") + record('I', "about") +
+                                  record('\\', std::string(12, '\0')));
     }
 
     result read_everything(const std::string& file)
@@ -244,9 +246,9 @@ TEST_F(damaged_archive, changed_at_any_byte_it_gives_texts_or_an_error)
 TEST_F(damaged_archive, faults_that_would_give_a_wrong_answer_are_found)
 {
     const auto with_script = [](const std::string& script) {
-        return bytes::archive({bytes::section(2, record('B', bytes::number("1.1")) +
-                                                     record('F', script)),
-                               bytes::head("1.2", "abc")});
+        return bytes::archive(
+            {bytes::section(2, record('B', bytes::number("1.1")) + record('F', script)),
+             bytes::head("1.2", "abc")});
     };
     std::string circular = bytes::archive_of({"1.1"});
     circular.replace(circular.size() - 8, 4, 4, '\0');

@@ -11,14 +11,14 @@ class revisions : public store_test {
 protected:
     arc_context& history(const std::string& header = "", read_scope scope = read_scope::head)
     {
-        return load(bytes::archive_of({"1.0", "1.1", "1.1.1.0", "1.1.1.1", "1.1.1.0.1.0", "1.1.3.0",
-                                       "1.2", "2.0", "2.1"},
-                                      header + named('S', "rel-1", "1.1") +
-                                          named('S', "side", "1.1.1") + named('S', "7up", "1.2") +
-                                          named('S', "a*b", "1.0") + named('S', "qa", "1.0") +
-                                          named('S', "trunk", "1") + named('S', "none", "1.2.1") +
-                                          named('^', "qa", "2.0")),
-                    scope);
+        return load(
+            bytes::archive_of(
+                {"1.0", "1.1", "1.1.1.0", "1.1.1.1", "1.1.1.0.1.0", "1.1.3.0", "1.2", "2.0", "2.1"},
+                header + named('S', "rel-1", "1.1") + named('S', "side", "1.1.1") +
+                    named('S', "7up", "1.2") + named('S', "a*b", "1.0") + named('S', "qa", "1.0") +
+                    named('S', "trunk", "1") + named('S', "none", "1.2.1") +
+                    named('^', "qa", "2.0")),
+            scope);
     }
 
     static std::string code(result error) { return "error " + std::to_string(error); }
@@ -30,8 +30,8 @@ TEST_F(revisions, numbers_are_read_strictly_and_ordered_by_value)
         {"3", "3.0"}, {"1.2.3", "1.2.3"}, {"1..02", "1.0.2"}, {"65535.65535", "65535.65535"}};
     for (const auto& [text, canonical] : readable)
         EXPECT_EQ(rev_to_string(number(text)), canonical);
-    for (const std::string& bad : std::vector<std::string>{"1.a", "1.65537", "1.4294967297", "1 ",
-                                                          std::string(127, '.')})
+    for (const std::string& bad :
+         std::vector<std::string>{"1.a", "1.65537", "1.4294967297", "1 ", std::string(127, '.')})
         EXPECT_FALSE(rev_from_string(bad)) << bad;
 
     EXPECT_EQ(number("1.3.1.258").stored(), hex("08 0001 0003 0001 0102"));
@@ -166,21 +166,19 @@ TEST_F(revisions, a_new_node_is_linked_to_what_it_follows)
     const std::pair<const char*, const char*> placed[] = {
         {"3.0", "2.1"}, {"1.1.1.5", "1.1.1.1"}, {"1.1.2", "1.1"}, {"2.1.1.0", "2.1"}};
     arc_context& archive = history();
-    for (const auto& [added, parent] : placed)
-        EXPECT_EQ(rev_tree_insert(archive, number(added)).parent->number, number(parent));
-    EXPECT_EQ(rev_tree_insert(archive, number("1.2")).status, insertion::exists);
-    EXPECT_EQ(rev_tree_insert(archive, number("4.0.1.0")).status, insertion::no_parent);
+    log_extend_scope(archive, read_scope::everything);
+    for (const auto& [added, parent] : placed) {
+        EXPECT_EQ(archive.tree.parent_of(number(added))->number, number(parent));
+        const rev_node& linked = *archive.tree.insert(number(added)).node;
+        EXPECT_EQ((linked.older ? linked.older : linked.branch_point)->number, number(parent));
+    }
+    EXPECT_EQ(archive.tree.insert(number("1.2")).status, insertion::exists);
+    EXPECT_EQ(archive.tree.insert(number("4.0.1.0")).status, insertion::no_parent);
 
     std::vector<int> branches;
     for (const branch_link& branch : node(archive, "1.1").branches)
         branches.push_back(branch.number);
     EXPECT_THAT(branches, ElementsAre(3, 2, 1));
-
-    std::string way;
-    for (const rev_node* step = rev_head(archive); step;
-         step = rev_tree_next(*step, number("1.1.1")))
-        way += rev_to_string(step->number) + ' ';
-    EXPECT_EQ(way, "3.0 2.1 2.0 1.2 1.1 1.1.1.0 1.1.1.1 1.1.1.5 ");
 }
 
 } // namespace

@@ -160,10 +160,6 @@ TEST_F(text_output, a_workfile_is_renumbered_expanded_stamped_and_protected)
         EXPECT_EQ(read_file("a.c"), "10 $Revision:   " + number + "  $\r\n15x\r\n");
         EXPECT_NE(file_mtime("a.c"), written);
         EXPECT_TRUE(is_writable("a.c"));
-
-        const std::string plain = regen_to_temp(archive, node(archive, number), "unused", true);
-        EXPECT_EQ(read_file(plain), "   $Revision$\n  x\n");
-        EXPECT_EQ(file_mtime(plain), written);
     }
     arc_context& unexpanded = archive_with("$Revision$\n", record('P', hex("0008")));
     regen_to_workfile(unexpanded, *rev_head(unexpanded), "a.c", {.keywords = &keywords})->commit();
@@ -177,8 +173,10 @@ TEST_F(text_output, ctrl_z_ends_a_copy_only_when_the_setting_says_so)
     regen_to_output(archive, node(archive, "1.1"), nullptr);
     EXPECT_EQ(read_file("out"), "abc\x1Axyz");
     settings.ctrlz = 1;
-    regen_to_workfile(archive, node(archive, "1.2"), "a.c", {})->commit();
-    EXPECT_EQ(read_file("a.c"), "abc\x1A");
+    for (const char* number : {"1.1", "1.2"}) {
+        regen_to_workfile(archive, node(archive, number), "a.c", {})->commit();
+        EXPECT_EQ(read_file("a.c"), "abc\x1A") << number;
+    }
 }
 
 TEST_F(text_output, a_workfile_outlives_every_failure_to_replace_it)

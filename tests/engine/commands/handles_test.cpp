@@ -64,7 +64,8 @@ protected:
     }
 
     // A change that adds a label, notes when it is committed, and then ends as it is told to.
-    auto label(char name, std::function<result()> ending = [] { return VESK_OK; })
+    auto label(
+        char name, std::function<result()> ending = [] { return VESK_OK; })
     {
         return [=, this](arc_context& archive) {
             header_records records = log_rewrite_header(archive);
@@ -106,16 +107,14 @@ TEST_F(archive_handles, opening_hands_out_the_paths_or_leaves_nothing_behind)
     ARCHIVEHANDLE handle = 7;
     write_file("text.c_v", std::string(100, 'x'));
     const std::pair<const char*, result> refused[] = {
-        {nullptr, VESK_E_INVALID_PARAMETER},
-        {"*.c_v", VESK_E_INVALID_PARAMETER},
-        {"b.c", VESK_E_ARCHIVE_NOT_FOUND},
-        {"text.c_v(t.c)", VESK_E_BAD_ARCHIVE},
+        {nullptr, VESK_E_INVALID_PARAMETER},         {"*.c_v", VESK_E_INVALID_PARAMETER},
+        {"b.c", VESK_E_ARCHIVE_NOT_FOUND},           {"text.c_v(t.c)", VESK_E_BAD_ARCHIVE},
         {"a.c_v(longer.c)", VESK_E_BUFFER_OVERFLOW},
     };
     for (const auto& [name, code] : refused) {
-        EXPECT_EQ(VeskOpenArchive(name, workfile, sizeof workfile, nullptr, 0, VESK_OPEN_UPDATE,
-                                  &handle),
-                  code);
+        EXPECT_EQ(
+            VeskOpenArchive(name, workfile, sizeof workfile, nullptr, 0, VESK_OPEN_UPDATE, &handle),
+            code);
         EXPECT_EQ(std::exchange(handle, 7), VESK_NO_HANDLE);
         EXPECT_THAT(list_files(), ElementsAre("a.c_v", "text.c_v"));
     }
@@ -151,6 +150,18 @@ TEST_F(archive_handles, each_handle_keeps_its_own_exclusion)
     EXPECT_EQ(try_open("a.c_v", VESK_OPEN_UPDATE, &second), VESK_E_FILE_BUSY);
     VeskCloseArchive(first);
     EXPECT_THAT(list_files(), ElementsAre("a.c_v", "b.c_v"));
+}
+
+TEST_F(archive_handles, a_reader_follows_an_update_in_place_that_no_share_mode_kept_out)
+{
+    settings.shareLocal = settings.shareNet = 0;
+    settings.updateInPlace = 1;
+    const ARCHIVEHANDLE reader = open("a.c_v", 0);
+    ASSERT_EQ(change(VESK_NO_HANDLE, label('x')), VESK_OK);
+
+    char pairs[16];
+    int16_t count = 1;
+    EXPECT_EQ(VeskVersionToRevision(reader, nullptr, "x", &count, pairs, sizeof pairs), VESK_OK);
 }
 
 TEST_F(archive_handles, a_callback_may_read_through_a_handle_in_use_but_not_take_it_away)
@@ -308,7 +319,8 @@ TEST_P(archive_updates, whichever_file_call_fails_the_archive_is_whole)
         calls = 0;
         result code = VESK_OK;
         {
-            const intercepted_files one([&](const file_call&) { return calls++ == fatal ? EIO : 0; });
+            const intercepted_files one(
+                [&](const file_call&) { return calls++ == fatal ? EIO : 0; });
             code = change(VESK_NO_HANDLE, label('x'));
         }
         const bool stored = read_file("a.c_v") == labelled("x");

@@ -11,7 +11,7 @@ namespace {
 void notify_parent(const TControl& control, std::uint32_t notification)
 {
     control.parent()->send({WM_COMMAND, static_cast<std::uint16_t>(control.id()),
-                            notification << 16 | control.handle()});
+                            notification << TColorControl::notification_shift | control.handle()});
 }
 
 } // namespace

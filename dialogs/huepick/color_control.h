@@ -11,6 +11,7 @@ class TColorControl : public vesk::owl::TControl {
 public:
     static constexpr std::uint16_t CN_CLICKED = 0;
     static constexpr std::uint16_t CN_DBLCLICKED = 1;
+    static constexpr int notification_shift = 16; // within the value of a WM_COMMAND
 
     HUEPICK_EXPORT TColorControl(vesk::owl::TDialog* AParent, int ResourceId, COLORREF AColor,
                                  const vesk::owl::TModule* AModule = nullptr);

@@ -59,7 +59,7 @@ void TColorDialog::DefChildProc(TMessage& Msg)
         return;
     }
     show_color(*this, field->Color);
-    if (Msg.value >> 16 == TColorControl::CN_DBLCLICKED)
+    if (Msg.value >> TColorControl::notification_shift == TColorControl::CN_DBLCLICKED)
         CloseWindow(IDOK);
 }
 

@@ -4,11 +4,24 @@
 #include "engine/framework/startup.h"
 #include "engine/framework/streams.h"
 #include "engine/services/dates/date.h"
+#include "engine/services/system/environment.h"
 #include "engine/services/text/bytes.h"
 #include "engine/services/text/text.h"
 
 namespace vesk {
 namespace {
+
+constexpr const char* environment_trace_file = "veskqdx.log";
+
+bool starting_afresh = true;
+
+void apply_debug_environment()
+{
+    if (env_get("VESK_DEBUG_NOPROMPT"))
+        VeskSetGlobalParameter(VESK_PROMPTING_OFF);
+    if (env_get("VESK_DEBUG_TRACE"))
+        VeskDiagnosticEnable(environment_trace_file, VESK_TRACE_APPEND, VESK_TRACE_CALLS);
+}
 
 std::string traced_value(const traced& argument)
 {
@@ -53,9 +66,22 @@ std::int16_t api_frame(std::string_view name, traced_arguments arguments,
     });
 }
 
+bool api_startup_as(const char* program)
+{
+    const bool afresh = std::exchange(starting_afresh, false);
+    if (afresh)
+        apply_debug_environment();
+    return engine_startup(program, afresh);
+}
+
 void api_startup()
 {
-    engine_startup(nullptr);
+    api_startup_as(nullptr);
+}
+
+void api_start_afresh()
+{
+    starting_afresh = !is_nested_operation();
 }
 
 void api_trace(std::string_view name, traced_arguments arguments)

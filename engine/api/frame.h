@@ -76,6 +76,13 @@ std::unique_lock<std::recursive_mutex> engine_turn();
 // Starts the engine when it has not started yet, or when its start-up failed.
 void api_startup();
 
+// The same under a program name. True for the first start-up in the life of the library.
+bool api_startup_as(const char* program);
+
+// Makes the next start-up heed the debugging variables again, as the first one did. Nothing happens
+// within a callback.
+void api_start_afresh();
+
 // Writes a call to the trace file, when that is open for calls.
 void api_trace(std::string_view name, traced_arguments arguments);
 

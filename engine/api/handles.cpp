@@ -74,6 +74,7 @@ int16_t VeskCloseAll()
     return api_frame("VeskCloseAll", {}, [] {
         const result code = close_all_archives();
         ExecDosCleanup();
+        api_start_afresh();
         return code;
     });
 }

@@ -17,7 +17,7 @@ using namespace vesk;
 int16_t VeskInit(const char* program)
 {
     return entry_frame([&] {
-        const bool first = engine_startup(program);
+        const bool first = api_startup_as(program);
         api_trace("VeskInit", {traced::text(program)});
         return first ? VESK_OK : VESK_E_DLL_INUSE;
     });
@@ -25,11 +25,13 @@ int16_t VeskInit(const char* program)
 
 int16_t vcs_init(const char* program)
 {
-    constexpr result user_identified = 1;
-    return entry_frame([&] {
-        vesk::vcs_init(text_or_empty(program));
-        return user_identified;
-    });
+    // Success has the number of VESK_E_INTERNAL, so that failure must answer another.
+    constexpr int16_t started = 1;
+    constexpr int16_t not_started = 0;
+    const int16_t code = entry_frame([&] { return attempt([&] { vesk::vcs_init(text_or_empty(program)); }); });
+    if (code == VESK_OK)
+        return started;
+    return code == VESK_E_INTERNAL ? not_started : code;
 }
 
 void vcs_setlocale()

@@ -14,7 +14,7 @@ bool bench_take_options(std::vector<char*>& arguments);
 // Marks the end of the set-up time; only the first call counts.
 void bench_mark_setup();
 
-// Counts bytes read from ordinary files without the block-file layer.
+// Counts bytes read from configuration files, and from workfiles that are compared exactly.
 void bench_count_input(std::uint64_t bytes);
 
 void bench_report();

@@ -49,7 +49,7 @@ void write_message(standard_stream stream, std::string_view format, format_args 
     format_append(text, format, args);
     flush_streams();
     stream_write(stream, text);
-    stream_flush(stream);
+    flush_streams();
 }
 
 void write_report(standard_stream stream, std::string_view format, format_args args)

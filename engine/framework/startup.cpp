@@ -4,21 +4,18 @@
 #include "engine/framework/config/stamped.h"
 #include "engine/framework/errors.h"
 #include "engine/framework/identity.h"
-#include "engine/framework/questions.h"
-#include "engine/framework/streams.h"
+#include "engine/framework/messages.h"
 #include "engine/services/breaks.h"
 #include "engine/services/dates/date_settings.h"
 #include "engine/services/dates/time_format.h"
 #include "engine/services/files/block_file.h"
 #include "engine/services/locale/locale.h"
 #include "engine/services/memory.h"
-#include "engine/services/system/environment.h"
 
 namespace vesk {
 namespace {
 
 constexpr std::string_view default_program = "Vesk API";
-constexpr std::string_view environment_trace_file = "veskqdx.log";
 
 struct startup_state {
     std::string program;
@@ -49,16 +46,12 @@ void start_block_files()
 
 } // namespace
 
-bool engine_startup(const char* program)
+bool engine_startup(const char* program, bool afresh)
 {
-    if (!state.in_use) {
-        if (env_get("VESK_DEBUG_NOPROMPT"))
-            set_prompting(false);
-        if (env_get("VESK_DEBUG_TRACE"))
-            attempt([] { trace_open(environment_trace_file, true, VESK_TRACE_CALLS); });
-    }
-    if (!state.initialised)
-        vcs_init(program ? program : state.program.empty() ? default_program : state.program);
+    // A front end may have set `prog` itself, and a start-up that failed has left its name there.
+    const bool named = prog && *prog;
+    if (!state.initialised || (afresh && !named))
+        vcs_init(program ? program : named ? prog : default_program);
     return !std::exchange(state.in_use, true);
 }
 

@@ -24,6 +24,7 @@ struct redirection {
 struct stream_state {
     redirection output;
     redirection error;
+    bool output_refused = false; // in a flush that had nobody to tell
     output_stream trace;
     std::uint32_t trace_topics = 0;
 };
@@ -72,7 +73,8 @@ bool stream_write(standard_stream stream, std::string_view text)
 
 bool stream_flush(standard_stream stream)
 {
-    return !stream_redirected(stream) || redirection_of(stream).file->flush();
+    const bool refused = stream == standard_stream::output && std::exchange(state.output_refused, false);
+    return (!stream_redirected(stream) || redirection_of(stream).file->flush()) && !refused;
 }
 
 void redirect_stream(standard_stream stream, std::string_view target)
@@ -124,7 +126,8 @@ void trace_write(std::string_view text)
 
 void flush_streams()
 {
-    stream_flush(standard_stream::output);
+    const bool written = stream_flush(standard_stream::output);
+    state.output_refused = !written && has_recovery_point();
     stream_flush(standard_stream::error);
     state.trace.flush();
 }

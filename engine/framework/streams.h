@@ -30,7 +30,8 @@ bool trace_close();
 bool trace_wanted(std::uint32_t topic);
 void trace_write(std::string_view text);
 
-// Writes out what the three files still hold, as every operation does when it ends.
+// Writes out what the three files still hold, as every operation does when it ends. While an
+// operation is running, a failure of the standard output is kept for its next `stream_flush`.
 void flush_streams();
 
 } // namespace vesk

@@ -83,7 +83,16 @@ exec_outcome run_with_values(const qualified_command& program, const raised_even
     return ExecSync(command_line, program.kind, values.environment());
 }
 
-result event_run_trigger(trigger_slot& slot, const raised_event& raised)
+// What a post event announces has happened, so a parameter file that cannot be written must not
+// end the operation.
+exec_outcome run_without_abort(const qualified_command& program, const raised_event& raised)
+{
+    exec_outcome ended{exec_status::not_started};
+    attempt([&] { ended = run_with_values(program, raised); });
+    return ended;
+}
+
+result event_run_trigger(trigger_slot& slot, event id, const raised_event& raised)
 {
     if (!slot.program)
         slot.program = QualifyAndGetAppType(slot.command);
@@ -92,7 +101,7 @@ result event_run_trigger(trigger_slot& slot, const raised_event& raised)
                        slot.program->line, exit_status);
     };
     notify(false, 0);
-    const exec_outcome ended = run_with_values(*slot.program, raised);
+    const exec_outcome ended = is_pre_event(id) ? run_with_values(*slot.program, raised) : run_without_abort(*slot.program, raised);
     notify(true, ended.exit_code);
     return result_of(ended);
 }
@@ -120,7 +129,7 @@ void event_raise(event id, const event_rec& values)
             continue;
         if (!is_pre_event(id))
             state.queue.push_back({slot, raised, id, state.ever_queued++});
-        else if (const result code = event_run_trigger(*slot, raised))
+        else if (const result code = event_run_trigger(*slot, id, raised))
             cancel_operation(code, raised.name);
     }
 }
@@ -130,7 +139,7 @@ void event_run_queued()
     while (!state.queue.empty()) {
         const queued_event next = std::move(state.queue.front());
         state.queue.pop_front();
-        const result code = event_run_trigger(*next.slot, next.raised);
+        const result code = event_run_trigger(*next.slot, next.id, next.raised);
         if (code != VESK_OK && code != VESK_E_TRIGGER_ABORTED)
             notify_trigger_failed(code);
     }

@@ -2,6 +2,7 @@
 
 #include "engine/archive/text/range_io.h"
 #include "engine/archive/text/sequence_columns.h"
+#include "engine/framework/benchmark.h"
 #include "engine/framework/common_messages.h"
 #include "engine/framework/files/checked.h"
 #include "engine/services/text/text.h"
@@ -90,9 +91,12 @@ bool compare_exact(const text_range& stored, const text_range& work)
         return false;
     range_reader left(stored, msg_temp_label);
     range_reader right(work, work_label);
-    while (!left.ahead().empty())
-        if (left.take(stored.length) != right.take(work.length))
+    while (!left.ahead().empty()) {
+        const std::string_view piece = right.take(work.length);
+        bench_count_input(piece.size());
+        if (left.take(stored.length) != piece)
             return false;
+    }
     return true;
 }
 

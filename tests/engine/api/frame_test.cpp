@@ -1,4 +1,5 @@
 // What every operation has in common: the start-up, the streams, the trace and the way it ends.
+#include "platform/mailbox.h"
 #include "tests/support/engine.h"
 
 namespace vesk::test {
@@ -31,6 +32,55 @@ TEST_F(frame, a_start_that_failed_is_tried_again)
 
     std::filesystem::copy(built("lib/vesk/veskcfg.dll"), "home");
     EXPECT_EQ(VeskQueryConfiguration("", nullptr, 0, 0), VESK_OK);
+}
+
+TEST_F(frame, a_name_that_a_front_end_has_set_is_kept)
+{
+    prog = "front";
+    EXPECT_EQ(VeskCloseAll(), VESK_OK);
+    EXPECT_STREQ(prog, "front");
+}
+
+TEST_F(frame, closing_all_heeds_the_environment_again_and_restarts_a_nameless_engine)
+{
+    set_environment("VESK_DEBUG_NOPROMPT", "");
+    set_environment("VESK_DEBUG_TRACE", "1");
+    write_file("veskqdx.log", "earlier\n");
+    ASSERT_EQ(VeskInit(""), VESK_OK);
+    EXPECT_THAT(read_file("veskqdx.log"), ContainsRegex("^earlier\nVeskDiagnosticEnable, .*\nVeskInit, "));
+
+    add_revision("a.txt", "one\n");
+    write_file("a.txt", "mine\n");
+    EXPECT_EQ(check_out("a.txt"), VESK_E_PROMPT);
+    ASSERT_EQ(VeskSetGlobalParameter(VESK_PROMPTING_ON), VESK_OK);
+    EXPECT_EQ(check_out("a.txt"), VESK_E_USER_ABORTED);
+
+    ASSERT_EQ(VeskCloseAll(), VESK_OK);
+    EXPECT_EQ(VeskInit("named"), VESK_E_DLL_INUSE);
+    EXPECT_STREQ(prog, "named");
+    EXPECT_EQ(check_out("a.txt"), VESK_E_PROMPT);
+}
+
+TEST_F(frame, a_front_ends_start_that_failed_does_not_answer_success)
+{
+    std::string words[] = {"front", "-xvblksize=0"};
+    char* vector[] = {words[0].data(), words[1].data(), nullptr};
+    bnchinit(2, vector);
+    EXPECT_EQ(vcs_init("front"), 0);
+}
+
+TEST_F(frame, the_user_and_the_source_are_given_together_or_not_at_all)
+{
+    char user[] = "???";
+    char source[] = "?????";
+    int16_t number = -1;
+    EXPECT_EQ(VeskGetUserInfo(user, sizeof user, nullptr, 0, &number), VESK_E_INVALID_PARAMETER);
+    EXPECT_EQ(VeskGetUserInfo(user, sizeof user, source, sizeof source - 1, &number), VESK_E_BUFFER_OVERFLOW);
+    EXPECT_STREQ(user, "???");
+    EXPECT_EQ(VeskGetUserInfo(user, sizeof user, source, sizeof source, &number), VESK_OK);
+    EXPECT_STREQ(user, "ann");
+    EXPECT_STREQ(source, "VCSID");
+    EXPECT_EQ(number, VESK_ID_VCSID);
 }
 
 TEST_F(frame, texts_are_copied_whole_or_not_at_all)
@@ -170,12 +220,22 @@ TEST_F(frame, benchmark_options_are_taken_out_and_ask_for_a_report)
     EXPECT_THAT(output(), ContainsRegex("^[|][*][*] title .*VIO perm out: [1-9].*limit: 64K\n$"));
 }
 
+TEST_F(frame, the_devices_notification_is_posted_only_to_a_window)
+{
+    static std::vector<std::uint32_t> posted;
+    platform::set_window_message_sink([](auto window, auto message, auto word, auto value) {
+        posted.insert(posted.end(), {window, message, word, value});
+    });
+    VHOOKNOTIFYPROC(0, 1);
+    VHOOKNOTIFYPROC(7, 2);
+    EXPECT_THAT(posted, ::testing::ElementsAre(7, 0x401, 0, 2));
+}
+
 TEST_F(frame, the_entry_points_without_work_leave_no_trace)
 {
     output();
     openDiagFile(nullptr);
     tmReport(nullptr);
-    VHOOKNOTIFYPROC(1, 2);
     EXPECT_EQ(VeskEnvAliases(nullptr), VESK_OK);
     EXPECT_THAT(output(), IsEmpty());
 }

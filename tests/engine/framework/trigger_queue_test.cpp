@@ -53,6 +53,23 @@ TEST_F(trigger_queue, a_post_event_that_cannot_run_is_reported_and_cancels_nothi
     EXPECT_EQ(get("a.txt"), "one\n");
 }
 
+TEST_F(trigger_queue, a_parameter_file_that_cannot_be_made_cancels_only_before_the_event)
+{
+    const auto failed = [](int16_t code) -> int16_t {
+        heard.push_back(std::to_string(code));
+        return 0;
+    };
+    VeskRegisterCallback(VESK_CB_TRIGGER_FAILED, VESK_PROCEDURE(+failed));
+    std::filesystem::create_directory("work");
+    configure("WORKDIR=work\nEVENTTRIGGER=AllEvents true __EventParmFile__\n");
+    std::filesystem::remove("work");
+
+    EXPECT_EQ(attempt([] { event_raise(event::pre_put, {}); }), VESK_E_ACCESS_DENIED);
+    event_raise(event::post_put, {});
+    EXPECT_EQ(attempt(event_run_queued), VESK_OK);
+    EXPECT_THAT(heard, ElementsAre("106"));
+}
+
 TEST_F(trigger_queue, a_line_end_in_a_value_cannot_forge_a_line_of_the_parameter_file)
 {
     ASSERT_EQ(VeskRegisterEvent(VESK_EVENT_PRE_PUT, 1, "cp __EventParmFile__ seen"), VESK_OK);

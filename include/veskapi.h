@@ -961,7 +961,8 @@ int16_t VeskGetArchiveInfoVB1(ARCHIVEHANDLE handle, const char* archive, int16_t
 int16_t VeskGetArchiveInfoVB2(ARCHIVEHANDLE handle, const char* archive, int16_t* record_length,
                               int16_t* renumber_first, int16_t* renumber_last,
                               int32_t* renumber_start, int32_t* renumber_step, char* comment_prefix,
-                              char* newline, char* column_mask) VESK_SYMBOL("VESKGETARCHIVEINFOVB2");
+                              char* newline, char* column_mask)
+    VESK_SYMBOL("VESKGETARCHIVEINFOVB2");
 
 /*
  * Changes the values that differ from the archive's own; a null text leaves its value alone. An
@@ -1068,9 +1069,9 @@ typedef struct REVTREENODE {
 
 /*
  * With `build` not 0, makes the list of all revisions, each line from its newest to its oldest. A
- * revision is followed by its author, date, description, lockers, groups and labels, and then by its
- * branches, the highest first. The list is the engine's: a call with `build` 0 frees it. *list is
- * null after that, and after a failure. Needs the ViewArchiveRev privilege.
+ * revision is followed by its author, date, description, lockers, groups and labels, and then by
+ * its branches, the highest first. The list is the engine's: a call with `build` 0 frees it. *list
+ * is null after that, and after a failure. Needs the ViewArchiveRev privilege.
  */
 int16_t VeskRevTreeInfo(ARCHIVEHANDLE handle, const char* archive, REVTREENODE** list,
                         VESK_FLAGS build) VESK_SYMBOL("VESKREVTREEINFO");
@@ -1086,8 +1087,8 @@ int16_t VeskVersionToRevision(ARCHIVEHANDLE handle, const char* archive, const c
 
 /*
  * Gives a revision extended attributes. `entries` are `count` in a row, each a 16-bit length and
- * that many bytes: a name, a NUL and a value. One without a value removes its attribute. The archive
- * may be a wildcard, and then the first failure ends the call.
+ * that many bytes: a name, a NUL and a value. One without a value removes its attribute. The
+ * archive may be a wildcard, and then the first failure ends the call.
  */
 int16_t VeskPutExtRevAttribute(ARCHIVEHANDLE handle, const char* archive, const char* revision,
                                const void* entries, uint16_t count)
@@ -1256,6 +1257,33 @@ enum {
 int16_t VeskListJournal(const char* journals, const char* dates, const char* archives,
                         const char* users, const char* commands, const char* output_file,
                         VESK_FLAGS options) VESK_SYMBOL("VESKLISTJOURNAL");
+
+/* Of the three kinds of output the first that is given counts; without one it is statements. */
+enum {
+    VESK_EXPORT_APPEND = 0x01,      /* add to the data files, and write no definitions */
+    VESK_EXPORT_STATEMENTS = 0x02,  /* kind: INSERT statements, all in the data file */
+    VESK_EXPORT_DELIMITED = 0x04,   /* kind: a file of delimited values for each table */
+    VESK_EXPORT_HEADED = 0x08,      /* kind: the same, each below a line of column names */
+    VESK_EXPORT_DEFINITIONS = 0x10, /* write the definitions of the tables and their views */
+    VESK_EXPORT_DROP = 0x20,        /* begin the definitions by dropping them */
+    VESK_EXPORT_DELETE = 0x40       /* write statements that delete each archive's earlier rows */
+};
+
+/*
+ * Writes what archives say of themselves and their revisions as rows for a relational database.
+ * The three types are those of the definitions; null means TIMESTAMP, VARCHAR(1500) and INTEGER.
+ * The other texts must not be null, and they and the numbers are explained at `sql_files`.
+ * `archives` may hold wildcards. It goes on after an archive that fails, unless writing did, and
+ * answers the last failure as LogDataAdd does, or VESK_E_ACCESS_DENIED for an output file that
+ * cannot be opened.
+ */
+int16_t VeskExport(const char* date_type, const char* text_type, const char* integer_type,
+                   const char* definitions_file, const char* data_file, const char* date_picture,
+                   const char* quote, const char* quote_replacement, const char* separator,
+                   const char* separator_replacement, const char* break_marker,
+                   const char* break_marker_replacement, const char* line_feed_replacement,
+                   const char* terminator, uint16_t long_text_limit, uint16_t line_width,
+                   const char* archives, VESK_FLAGS options) VESK_SYMBOL("VESKEXPORT");
 
 /* ---- Access control -------------------------------------------------------------------------- */
 
@@ -1851,6 +1879,54 @@ typedef struct dif_req {
 int16_t vcs_dif(dif_req request) VESK_SYMBOL("_vcs_dif");
 
 /* ---- Front ends: SQL export ------------------------------------------------------------------ */
+
+enum { VESK_SQL_STATEMENTS = 'l', VESK_SQL_DELIMITED = 'v', VESK_SQL_HEADED = 'h' };
+
+/*
+ * Where an export goes and how it is spelled. Only the two file names may be null.
+ *
+ * Delimited tables go to files named like the data file, with the extensions log, lok, rev, ver,
+ * acc, brn and grp; the data file itself then receives the DELETE statements, if any.
+ *
+ * A date picture is copied except for dd, hh, ss, yy (years since 1900), yyyy and mm, which is the
+ * month and from then on the minutes; mmm and longer runs give that much of the month's name.
+ */
+typedef struct sql_files {
+    const char* definitions_file; /* null: the engine's standard output */
+    const char* data_file;        /* likewise, but only for statements */
+    char kind;                    /* a VESK_SQL_ value */
+    char reserved;
+    int16_t delete_first;     /* not 0: an archive's earlier rows are deleted before its new ones */
+    uint16_t long_text_limit; /* where descriptions are cut */
+    const char* date_picture;
+    const char* terminator;            /* ends each statement */
+    const char* separator;             /* between values */
+    const char* separator_replacement; /* the replacements apply inside text values */
+    const char* quote;                 /* around texts and dates */
+    const char* quote_replacement;
+    const char* line_feed_replacement;
+    const char* break_marker; /* in front of each line end that only keeps a line short */
+    const char* break_marker_replacement;
+    uint16_t line_width; /* longer lines are broken, even inside a value */
+} sql_files;
+
+/* Writes the definitions of the tables and their views; `drop` puts DROP statements in front. */
+int16_t DDLGen(const sql_files* files, int16_t drop, const char* date_type, const char* text_type,
+               const char* integer_type) VESK_SYMBOL("_DDLGen");
+
+/* Creates the data files. They stay open until the next FilesOpen or FilesDelete. */
+int16_t FilesOpen(const sql_files* files) VESK_SYMBOL("_FilesOpen");
+
+/*
+ * Writes the rows of the archive at a path to the open files, and flushes them. Answers
+ * VESK_E_ACCESS_VIOLATION, VESK_E_WRITE_FAILED, VESK_E_BAD_ARCHIVE for a file that is no archive or
+ * whose chain of sections breaks off, 1 for one that cannot be read, or -1 for a lock of an unknown
+ * form. The rows written before a failure stay.
+ */
+int16_t LogDataAdd(const sql_files* files, const char* archive) VESK_SYMBOL("_LogDataAdd");
+
+/* Closes the open files, and removes every file that an export with this descriptor writes. */
+int16_t FilesDelete(const sql_files* files) VESK_SYMBOL("_FilesDelete");
 
 #pragma pack(pop)
 

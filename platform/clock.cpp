@@ -12,6 +12,12 @@ std::int64_t calendar_seconds()
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
+std::int64_t calendar_milliseconds()
+{
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+}
+
 std::int64_t tick_milliseconds()
 {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();

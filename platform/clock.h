@@ -9,6 +9,7 @@
 namespace vesk::platform {
 
 std::int64_t calendar_seconds();
+std::int64_t calendar_milliseconds();
 
 // Counts from some moment in the past, and never backwards.
 std::int64_t tick_milliseconds();

@@ -103,33 +103,6 @@ void read_as_far_as(arc_context& archive, const rev_num& number)
         log_extend_scope(archive, read_scope::everything);
 }
 
-void read_detail(rev_detail& detail, char record_tag, log_cursor body)
-{
-    const auto count = [&] { return static_cast<std::int32_t>(log_read_long(body)); };
-    switch (record_tag) {
-    case tag::author:
-        detail.author = log_read_string(body);
-        break;
-    case tag::workfile_time:
-        detail.workfile_time = log_read_long(body);
-        break;
-    case tag::checkin_time:
-        detail.checkin_time = log_read_long(body);
-        break;
-    case tag::line_counts:
-        detail.lines = {count(), count(), count()};
-        break;
-    case tag::change_description:
-        detail.description = body.range();
-        break;
-    case tag::extended_attributes:
-        detail.extended_attributes = body.range();
-        break;
-    default:
-        break;
-    }
-}
-
 std::string text_of(const std::optional<text_range>& range)
 {
     return range ? read_range(*range) : std::string();
@@ -208,12 +181,39 @@ rev_node* rev_find_or_report(arc_context& archive, const rev_num& number)
     return nullptr;
 }
 
+void log_read_rev_detail(rev_detail& detail, char record_tag, log_cursor body)
+{
+    const auto count = [&] { return static_cast<std::int32_t>(log_read_long(body)); };
+    switch (record_tag) {
+    case tag::author:
+        detail.author = log_read_string(body);
+        break;
+    case tag::workfile_time:
+        detail.workfile_time = log_read_long(body);
+        break;
+    case tag::checkin_time:
+        detail.checkin_time = log_read_long(body);
+        break;
+    case tag::line_counts:
+        detail.lines = {count(), count(), count()};
+        break;
+    case tag::change_description:
+        detail.description = body.range();
+        break;
+    case tag::extended_attributes:
+        detail.extended_attributes = body.range();
+        break;
+    default:
+        break;
+    }
+}
+
 const rev_detail& rev_load_details(const arc_context& archive, rev_node& node)
 {
     if (!node.detail) {
         rev_detail detail;
         for (log_cursor records = archive.records_of(node); auto record = log_next_record(records);)
-            read_detail(detail, record->tag, record->body);
+            log_read_rev_detail(detail, record->tag, record->body);
         node.detail = std::move(detail);
     }
     return *node.detail;

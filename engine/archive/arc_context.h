@@ -97,6 +97,9 @@ rev_node* rev_find_or_report(arc_context& archive, const rev_num& number);
 
 const rev_detail& rev_load_details(const arc_context& archive, rev_node& node);
 
+// What one record of a revision's section adds to them.
+void log_read_rev_detail(rev_detail& detail, char record_tag, log_cursor body);
+
 // The descriptions as they are stored; empty when there is none.
 std::string rev_description(const arc_context& archive, rev_node& node);
 std::string archive_description(const arc_context& archive);

@@ -3,24 +3,6 @@
 namespace vesk {
 namespace {
 
-void read_lock_detail(log_cursor items, lock_rec& lock)
-{
-    while (!items.at_end()) {
-        switch (log_read_byte(items)) {
-        case lock_item::end:
-            return;
-        case lock_item::target:
-            lock.target = log_read_counted(items);
-            break;
-        case lock_item::group:
-            lock.group = log_read_string(items);
-            break;
-        default:
-            log_skip(items, log_read_byte(items));
-        }
-    }
-}
-
 lock_rec read_lock(log_cursor body)
 {
     return {log_read_string(body), log_read_counted(body)};
@@ -50,7 +32,27 @@ std::optional<std::string>* text_field(arc_header& header, char record_tag)
     }
 }
 
-void read_value(arc_header& header, char record_tag, log_cursor body)
+} // namespace
+
+void log_read_lock_detail(log_cursor items, lock_rec& lock)
+{
+    while (!items.at_end()) {
+        switch (log_read_byte(items)) {
+        case lock_item::end:
+            return;
+        case lock_item::target:
+            lock.target = log_read_counted(items);
+            break;
+        case lock_item::group:
+            lock.group = log_read_string(items);
+            break;
+        default:
+            log_skip(items, log_read_byte(items));
+        }
+    }
+}
+
+void log_read_header_value(arc_header& header, char record_tag, log_cursor body)
 {
     switch (record_tag) {
     case tag::revision_count:
@@ -89,17 +91,15 @@ void read_value(arc_header& header, char record_tag, log_cursor body)
     }
 }
 
-} // namespace
-
 arc_header log_read_header(const log_section& section)
 {
     arc_header header{section.start, section.trailer};
     log_cursor records = section.records();
     for (char previous = tag::end; const auto record = log_next_record(records);) {
         if (record->tag == tag::lock_detail && previous == tag::lock)
-            read_lock_detail(record->body, header.locks.back());
+            log_read_lock_detail(record->body, header.locks.back());
         else
-            read_value(header, record->tag, record->body);
+            log_read_header_value(header, record->tag, record->body);
         previous = record->tag;
     }
     // Whatever an early end record hid would be lost with the next change.

@@ -61,6 +61,8 @@ inline constexpr char compressed_delta = 'a';
 
 // The items of a lock's detail record.
 namespace lock_item {
+inline constexpr std::uint8_t stand_alone = 0; // begins a record that has the whole lock
+inline constexpr std::uint8_t revision = 1;
 inline constexpr std::uint8_t target = 2;
 inline constexpr std::uint8_t group = 3;
 inline constexpr std::uint8_t end = 255;

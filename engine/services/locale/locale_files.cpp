@@ -4,11 +4,17 @@
 #include "engine/services/text/keytab.h"
 #include "engine/services/text/text.h"
 
+#include <algorithm>
+
 namespace vesk {
 namespace {
 
 constexpr std::string_view table_magic = "\x43\x98\x23\x23";
 constexpr std::size_t table_entry_size = 4;
+
+// None of these may begin a double-byte character: it would swallow a part of the engine's own
+// names and formats.
+constexpr std::size_t ascii_count = 128;
 
 class key_values {
 public:
@@ -90,6 +96,11 @@ std::optional<nls_ctype_table> parse_character_table(std::string_view content)
         const std::string_view bytes = take_bytes(content, table_entry_size);
         entry = {get_le16(bytes.data()), bytes[2], bytes[3]};
     }
+    const auto is_lead_byte = [](const auto& entry) {
+        return entry.classes & char_class::lead_byte;
+    };
+    if (std::any_of(table.begin(), table.begin() + ascii_count, is_lead_byte))
+        return std::nullopt;
     return table;
 }
 

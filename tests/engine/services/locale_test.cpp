@@ -25,10 +25,10 @@ protected:
     }
 
     // The built-in table with a lead byte and a pair of accented letters.
-    static std::string table_file()
+    static std::string table_file(unsigned char lead_byte = 0x81)
     {
         nls_ctype_table table = built_in_characters;
-        table[0x81].classes = char_class::lead_byte;
+        table[lead_byte].classes = char_class::lead_byte;
         table[0xE9] = {char_class::lower, '\xC9', '\xE9'};
         std::string file = hex("43 98 23 23");
         for (const character_entry& entry : table) {
@@ -70,6 +70,14 @@ TEST_F(locale, a_character_table_holds_until_the_name_changes)
     ASSERT_EQ(set(character_type, "C"), "C");
     EXPECT_FALSE(nls_has_dbcs());
     EXPECT_FALSE(nls_isalpha('\xE9'));
+}
+
+TEST_F(locale, refuses_a_table_in_which_an_ascii_character_is_a_lead_byte)
+{
+    write_file("jp.TAB", table_file(0x7F));
+    EXPECT_EQ(set(character_type, "jp"), "<failed>");
+    write_file("jp.TAB", table_file(0x80));
+    EXPECT_EQ(set(character_type, "jp"), "jp");
 }
 
 TEST_F(locale, reads_the_settings_of_the_flagged_categories)

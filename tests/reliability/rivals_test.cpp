@@ -230,6 +230,12 @@ TEST_F(rivals, processes_with_network_semaphores_lose_nothing)
     run_processes("SEMAPHORE NETWARE");
 }
 
+// Here only the share modes keep a reader from a half-written archive.
+TEST_F(rivals, processes_that_update_in_place_lose_nothing)
+{
+    run_processes("NOARCHIVEWORK");
+}
+
 TEST_F(rivals, threads_lose_nothing)
 {
     begin("");

@@ -41,9 +41,9 @@ int16_t VeskOpenArchive(const char* name, char* workfile, uint16_t workfile_size
         if (!handle)
             return VESK_E_INVALID_PARAMETER;
         *handle = VESK_NO_HANDLE;
-        const archive_use use{
-            .intent = options & VESK_OPEN_UPDATE ? archive_intent::change : archive_intent::read,
-            .naming = VESK_NAME_ARCHIVE_EXISTS | VESK_NAME_INTO_DIRECTORY};
+        const archive_use use{.intent = options & VESK_OPEN_UPDATE ? archive_intent::change
+                                                                   : archive_intent::read,
+                              .naming = VESK_NAME_ARCHIVE_EXISTS | VESK_NAME_INTO_DIRECTORY};
         const auto opened =
             open_archive_handle(split_archive_argument(text_or_empty(name)), use, copy_paths);
         if (opened)

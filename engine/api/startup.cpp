@@ -28,7 +28,8 @@ int16_t vcs_init(const char* program)
     // Success has the number of VESK_E_INTERNAL, so that failure must answer another.
     constexpr int16_t started = 1;
     constexpr int16_t not_started = 0;
-    const int16_t code = entry_frame([&] { return attempt([&] { vesk::vcs_init(text_or_empty(program)); }); });
+    const int16_t code =
+        entry_frame([&] { return attempt([&] { vesk::vcs_init(text_or_empty(program)); }); });
     if (code == VESK_OK)
         return started;
     return code == VESK_E_INTERNAL ? not_started : code;

@@ -73,7 +73,8 @@ bool stream_write(standard_stream stream, std::string_view text)
 
 bool stream_flush(standard_stream stream)
 {
-    const bool refused = stream == standard_stream::output && std::exchange(state.output_refused, false);
+    const bool refused =
+        stream == standard_stream::output && std::exchange(state.output_refused, false);
     return (!stream_redirected(stream) || redirection_of(stream).file->flush()) && !refused;
 }
 
@@ -97,7 +98,8 @@ result trace_open(std::string_view file, bool append, std::uint32_t topics)
     if (state.trace.is_open())
         return VESK_E_DIAG_FILE;
     exclusion excluded(file, open_mode::update, "diagnostic ");
-    output_stream opened(file, append ? output_stream::mode::append : output_stream::mode::truncate);
+    output_stream opened(file,
+                         append ? output_stream::mode::append : output_stream::mode::truncate);
     excluded.release();
     if (!opened.is_open())
         return VESK_E_DIAG_FILE;

@@ -15,13 +15,18 @@ namespace vesk {
 namespace {
 
 constexpr message msg_cancelled{977, "%s: operation cancelled by the '%s' event trigger.\n"};
-constexpr message msg_no_device{978, "%s: operation cancelled; '%s' DOS event trigger could not be executed because TLVNDOS.386 is not installed.\n"};
-constexpr message msg_no_relay{979, "%s: operation cancelled; '%s' DOS event trigger could not be executed because BOXRELAY.PIF was not found in the installation directory.\n"};
-constexpr message msg_not_run{980, "%s: operation cancelled; '%s' event trigger could not be executed.\n"};
+constexpr message msg_no_device{978, "%s: operation cancelled; '%s' DOS event trigger could not be "
+                                     "executed because TLVNDOS.386 is not installed.\n"};
+constexpr message msg_no_relay{
+    979, "%s: operation cancelled; '%s' DOS event trigger could not be executed because "
+         "BOXRELAY.PIF was not found in the installation directory.\n"};
+constexpr message msg_not_run{
+    980, "%s: operation cancelled; '%s' event trigger could not be executed.\n"};
 
 // By event number.
 constexpr std::array<const char*, 9> event_names = {
-    "", "AllEvents", "PrePut", "PostPut", "PreGet", "PostGet", "PostJournal", "PrePromote", "PreVersionLabel"};
+    "",        "AllEvents",   "PrePut",     "PostPut",        "PreGet",
+    "PostGet", "PostJournal", "PrePromote", "PreVersionLabel"};
 
 struct trigger_slot {
     std::string command;
@@ -101,7 +106,8 @@ result event_run_trigger(trigger_slot& slot, event id, const raised_event& raise
                        slot.program->line, exit_status);
     };
     notify(false, 0);
-    const exec_outcome ended = is_pre_event(id) ? run_with_values(*slot.program, raised) : run_without_abort(*slot.program, raised);
+    const exec_outcome ended = is_pre_event(id) ? run_with_values(*slot.program, raised)
+                                                : run_without_abort(*slot.program, raised);
     notify(true, ended.exit_code);
     return result_of(ended);
 }
@@ -152,8 +158,10 @@ std::uint64_t event_queue_mark()
 
 void event_drop_queued(std::string_view archive, std::uint64_t mark)
 {
-    std::erase_if(state.queue,
-                  [&](const queued_event& each) { return each.id == event::post_put && each.mark >= mark && each.raised.values.archive == archive; });
+    std::erase_if(state.queue, [&](const queued_event& each) {
+        return each.id == event::post_put && each.mark >= mark &&
+               each.raised.values.archive == archive;
+    });
 }
 
 result event_register(int id, int kind, std::string_view command)

@@ -47,7 +47,8 @@ TEST_F(frame, closing_all_heeds_the_environment_again_and_restarts_a_nameless_en
     set_environment("VESK_DEBUG_TRACE", "1");
     write_file("veskqdx.log", "earlier\n");
     ASSERT_EQ(VeskInit(""), VESK_OK);
-    EXPECT_THAT(read_file("veskqdx.log"), ContainsRegex("^earlier\nVeskDiagnosticEnable, .*\nVeskInit, "));
+    EXPECT_THAT(read_file("veskqdx.log"),
+                ContainsRegex("^earlier\nVeskDiagnosticEnable, .*\nVeskInit, "));
 
     add_revision("a.txt", "one\n");
     write_file("a.txt", "mine\n");
@@ -75,7 +76,8 @@ TEST_F(frame, the_user_and_the_source_are_given_together_or_not_at_all)
     char source[] = "?????";
     int16_t number = -1;
     EXPECT_EQ(VeskGetUserInfo(user, sizeof user, nullptr, 0, &number), VESK_E_INVALID_PARAMETER);
-    EXPECT_EQ(VeskGetUserInfo(user, sizeof user, source, sizeof source - 1, &number), VESK_E_BUFFER_OVERFLOW);
+    EXPECT_EQ(VeskGetUserInfo(user, sizeof user, source, sizeof source - 1, &number),
+              VESK_E_BUFFER_OVERFLOW);
     EXPECT_STREQ(user, "???");
     EXPECT_EQ(VeskGetUserInfo(user, sizeof user, source, sizeof source, &number), VESK_OK);
     EXPECT_STREQ(user, "ann");

@@ -2,6 +2,7 @@
 #include <veskapi.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #define CHECK(condition) check(condition, #condition)
@@ -32,8 +33,9 @@ int main(void)
     } settings;
     char text[64];
     char source[64];
+    uint16_t* sources;
     FILE* file = fopen("vcs.cfg", "w");
-    if (!file || fputs("VCSID $(who)\nNONSENSE\nSEMAPHORERETRY 7\n", file) < 0 || fclose(file) != 0)
+    if (!file || fputs("VCSID $(who)\nNONSENSE\nSEMAPHORERETRY 7\nVLOGIN 6a\n", file) < 0 || fclose(file) != 0)
         return 1;
 
     CHECK(VeskInit("host") == VESK_OK && strcmp(prog, "host") == 0);
@@ -45,5 +47,11 @@ int main(void)
     CHECK(settings.record.semRetry == 7 && strcmp(settings.record.vcsid, "bob") == 0);
     CHECK(VeskGetUserInfo(text, sizeof text, source, sizeof source, NULL) == VESK_OK);
     CHECK(strcmp(text, "bob") == 0 && strcmp(source, "VCSID") == 0 && strcmp(uid, "bob") == 0);
+    CHECK(vlogin_int == 0x6A);
+
+    sources = bld_id_list("VLOGIN, VCSID");
+    CHECK(sources && sources[0] == 2 && sources[1] == VESK_ID_VLOGIN && sources[2] == VESK_ID_VCSID);
+    free(sources);
+    CHECK(bld_id_list("NOWHERE") == NULL);
     return failures;
 }

@@ -33,6 +33,19 @@ TEST_F(trigger_queue, post_events_wait_for_the_close_and_keep_their_order)
     EXPECT_EQ(read_file("log"), "all PreGet\nall PostGet\nown 1.1 YES\n");
 }
 
+TEST_F(trigger_queue, a_check_in_that_is_cancelled_is_never_announced)
+{
+    add_revision("a.txt", "one\n");
+    ASSERT_EQ(lock("a.txt"), VESK_OK);
+    log_event(VESK_EVENT_POST_PUT, "__EventRevision__");
+
+    const ARCHIVEHANDLE handle = open_for_update("a.txt");
+    ASSERT_EQ(put("a.txt", "two\n", {.handle = handle}), VESK_OK);
+    ASSERT_EQ(VeskCancelUpdate(handle), VESK_OK);
+    ASSERT_EQ(put("b.txt", "one\n"), VESK_OK);
+    EXPECT_EQ(read_file("log"), "1.1\n");
+}
+
 TEST_F(trigger_queue, a_post_event_that_cannot_run_is_reported_and_cancels_nothing)
 {
     const auto run = [](int16_t ended, const char* event, const char*, const char*, const char*,

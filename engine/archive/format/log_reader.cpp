@@ -58,11 +58,6 @@ void log_corrupted(const log_file& file)
     fail(gen_err::archive_corrupted, platform::host_path(file.name));
 }
 
-std::string log_read_range(const text_range& range)
-{
-    return read_range(range);
-}
-
 log_cursor log_skip(log_cursor& cursor, file_offset count)
 {
     if (count > cursor.remaining())

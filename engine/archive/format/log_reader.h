@@ -51,9 +51,6 @@ log_cursor log_skip(log_cursor& cursor, file_offset count);
 named_revision log_read_named_revision(log_cursor body);
 renumber_rec log_read_renumbering(log_cursor body);
 
-// A stretch that is small enough to be held, such as a description.
-std::string log_read_range(const text_range& range);
-
 // ---- Records
 
 struct stored_record {

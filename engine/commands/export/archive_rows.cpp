@@ -2,6 +2,7 @@
 
 #include "engine/archive/format/header_reader.h"
 #include "engine/framework/callbacks.h"
+#include "engine/framework/files/checked.h"
 #include "engine/framework/text/scanning.h"
 
 #include <utility>
@@ -29,7 +30,7 @@ std::string_view yes_or_no(bool yes)
 
 std::string trimmed(const std::optional<text_range>& description)
 {
-    const std::string text = description ? log_read_range(*description) : "";
+    const std::string text = description ? read_range(*description) : "";
     return std::string(text_strip_trailing(up_to_nul(text), " \t\r\n"));
 }
 

@@ -30,7 +30,7 @@ std::vector<std::string> data_file_names(const sql_files& files)
         for (const table& each : tables)
             names.push_back(path_make(std::nullopt, files.data_file, each.extension));
     if (names.empty() || files.delete_first)
-        names.emplace_back(files.data_file);
+        names.emplace_back(std::string_view(files.data_file));
     return names;
 }
 
@@ -127,7 +127,7 @@ void remove_export_files(const sql_files& files)
 {
     std::vector<std::string> names = data_file_names(files);
     if (files.definitions_file)
-        names.emplace_back(files.definitions_file);
+        names.emplace_back(std::string_view(files.definitions_file));
     for (const std::string& name : names)
         if (file_is_writable(name))
             platform::remove_file(name);

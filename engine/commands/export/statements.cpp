@@ -14,6 +14,13 @@ namespace {
 constexpr std::size_t small_integer_room = 6;
 constexpr std::size_t integer_room = 11;
 
+// Copies its values, because no reference may be bound to a field of the packed `sql_files`.
+template <class... Values>
+std::string sql_text(std::string_view format, Values... values)
+{
+    return printf_text(format, values...);
+}
+
 struct substitution {
     std::string_view found; // an empty one is never found
     std::string_view written;
@@ -118,7 +125,7 @@ std::string type_text(const column& typed, const type_names& types)
 {
     switch (typed.type) {
     case column_type::text:
-        return printf_text("CHAR(%d)", typed.width);
+        return sql_text("CHAR(%d)", typed.width);
     case column_type::long_text:
         return std::string(types.long_text);
     case column_type::small_integer:
@@ -141,15 +148,15 @@ std::vector<std::string> column_names(const table& named)
 
 std::string one_on_each_line(const sql_files& style, std::span<const std::string> entries)
 {
-    return "  " + join(entries, printf_text("%s%s\n  ", style.separator, style.break_marker));
+    return "  " + join(entries, sql_text("%s%s\n  ", style.separator, style.break_marker));
 }
 
 } // namespace
 
 std::string drop_statements(const sql_files& style, const table& dropped)
 {
-    return printf_text("DROP VIEW %s%s%s\nDROP TABLE %s%s%s\n\n", view_prefix, dropped.name,
-                       style.terminator, table_prefix, dropped.name, style.terminator);
+    return sql_text("DROP VIEW %s%s%s\nDROP TABLE %s%s%s\n\n", view_prefix, dropped.name,
+                    style.terminator, table_prefix, dropped.name, style.terminator);
 }
 
 std::string create_table_statement(const sql_files& style, const table& made,
@@ -157,17 +164,17 @@ std::string create_table_statement(const sql_files& style, const table& made,
 {
     std::vector<std::string> entries;
     for (const column& each : made.columns)
-        entries.push_back(printf_text("%s %s%s", each.name, type_text(each, types),
-                                      each.required ? " NOT NULL" : ""));
-    return printf_text("CREATE TABLE %s%s (%s\n%s )%s\n\n", table_prefix, made.name,
-                       style.break_marker, one_on_each_line(style, entries), style.terminator);
+        entries.push_back(sql_text("%s %s%s", each.name, type_text(each, types),
+                                   each.required ? " NOT NULL" : ""));
+    return sql_text("CREATE TABLE %s%s (%s\n%s )%s\n\n", table_prefix, made.name,
+                    style.break_marker, one_on_each_line(style, entries), style.terminator);
 }
 
 std::string create_view_statement(const sql_files& style, const table& shown)
 {
-    return printf_text("CREATE VIEW %s%s AS SELECT%s\n%s%s\n FROM %s%s%s\n\n", view_prefix,
-                       shown.name, style.break_marker, one_on_each_line(style, column_names(shown)),
-                       style.break_marker, table_prefix, shown.name, style.terminator);
+    return sql_text("CREATE VIEW %s%s AS SELECT%s\n%s%s\n FROM %s%s%s\n\n", view_prefix, shown.name,
+                    style.break_marker, one_on_each_line(style, column_names(shown)),
+                    style.break_marker, table_prefix, shown.name, style.terminator);
 }
 
 std::string heading_line(const sql_files& style, const table& headed)
@@ -178,9 +185,8 @@ std::string heading_line(const sql_files& style, const table& headed)
 std::string row_text(const sql_files& style, const table& into, std::span<const value> values)
 {
     const bool is_statement = style.kind == VESK_SQL_STATEMENTS;
-    wrapped_text row(style, is_statement
-                                ? printf_text("INSERT INTO %s%s VALUES (", view_prefix, into.name)
-                                : "");
+    wrapped_text row(
+        style, is_statement ? sql_text("INSERT INTO %s%s VALUES (", view_prefix, into.name) : "");
     for (std::size_t index = 0; index < values.size(); ++index) {
         if (index > 0)
             row.add(style.separator);
@@ -195,15 +201,14 @@ std::string delete_statement(const sql_files& style, const table& from, std::str
 {
     const table& logs = table_of(table_id::logs);
     const bool nested = &from != &logs;
-    std::string head =
-        printf_text("DELETE FROM %s%s%s\n", view_prefix, from.name, style.break_marker);
+    std::string head = sql_text("DELETE FROM %s%s%s\n", view_prefix, from.name, style.break_marker);
     if (nested)
-        head += printf_text("  WHERE %s = (SELECT %s FROM %s%s%s\n", archive_id_column.name,
-                            archive_id_column.name, view_prefix, logs.name, style.break_marker);
+        head += sql_text("  WHERE %s = (SELECT %s FROM %s%s%s\n", archive_id_column.name,
+                         archive_id_column.name, view_prefix, logs.name, style.break_marker);
 
     const substitution rules[] = {{style.quote, style.quote_replacement}};
-    wrapped_text condition(style, printf_text("  %sWHERE %s = %s", nested ? "  " : "",
-                                              archive_column.name, style.quote));
+    wrapped_text condition(
+        style, sql_text("  %sWHERE %s = %s", nested ? "  " : "", archive_column.name, style.quote));
     condition.add_escaped(archive, archive_column.width, rules);
     condition.add(style.quote);
     condition.add(std::string(nested ? ")" : "") + style.terminator, std::strlen(style.terminator));

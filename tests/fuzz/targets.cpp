@@ -30,6 +30,29 @@ void report(const char* name, const char* range, VESK_FLAGS kind)
             kind);
 }
 
+void ask_for_records()
+{
+    VeskGetArchiveInfo(by_name, archive, reinterpret_cast<ARCHIVEINFO*>(buffer), buffer_size);
+    std::int16_t count = 3;
+    VeskGetLockInfo(by_name, archive, nullptr, nullptr, &count, reinterpret_cast<LOCKINFO*>(buffer),
+                    buffer_size);
+    REVISIONINFO revisions[3];
+    count = std::size(revisions);
+    VeskGetRevisionInfo(by_name, archive, nullptr, &count, revisions, VESK_REVISION_BRANCHES);
+    VeskGetExtRevAttribute(by_name, archive, "1.2", nullptr, buffer, buffer_size);
+    REVTREENODE* tree = nullptr;
+    for (const VESK_FLAGS build : {1, 0})
+        VeskRevTreeInfo(by_name, archive, &tree, build);
+}
+
+void export_rows(VESK_FLAGS kind)
+{
+    constexpr std::uint16_t long_text_limit = 30;
+    constexpr std::uint16_t line_width = 40;
+    VeskExport(nullptr, nullptr, nullptr, "tables.sql", "rows.sql", "dd mmm yyyy hh:mm:ss", "'",
+               "''", ",", ";", "~", "-", " ", ";", long_text_limit, line_width, archive, kind);
+}
+
 void read_archive(std::string_view file)
 {
     write_file(archive, file);
@@ -43,12 +66,14 @@ void read_archive(std::string_view file)
     report(archive, "1.1*1.2+", VESK_LOG_BRIEF);
     for (const VESK_FLAGS kind : {VESK_LOG_LABELS, VESK_LOG_LOCKS, VESK_LOG_NOT_LATEST})
         report(archive, nullptr, kind);
-    std::int16_t count = 3;
-    VeskGroupToRevision(by_name, archive, nullptr, &count, buffer, buffer_size);
+    ask_for_records();
     VeskReportDifferences(by_name, archive, "1.1", nullptr, "1.2", nullptr, 8, 1, 0, nullptr, 0);
     VeskMerge(by_name, archive, nullptr, nullptr, "1.2", nullptr, "1.1.1.0", nullptr,
               VESK_MERGE_TO_STDOUT);
     EXPECT_THAT(list_files(), ElementsAre(archive));
+
+    export_rows(VESK_EXPORT_STATEMENTS | VESK_EXPORT_DELETE);
+    export_rows(VESK_EXPORT_HEADED);
 
     // The name of the workfile comes from the archive.
     for (const char* folder : {"", "."})

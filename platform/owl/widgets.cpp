@@ -136,6 +136,7 @@ std::unique_ptr<Fl_Window> build_window(const dialog_resource& resource, TDialog
     for (const dialog_item& item : resource.items) {
         TControl* control = dialog.ChildWithId(item.id);
         Fl_Widget* widget = make_widget(item, control);
+        window->add(widget); // which owns it
         widget->labelsize(label_size);
         widget->callback(notify_dialog, item.id);
         if (control)

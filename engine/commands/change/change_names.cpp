@@ -35,7 +35,7 @@ constexpr question ask_move_group{
 // A well-formed number that the archive lacks ends the operation; any other fault is answered.
 outcome<rev_num> revision_to_name(arc_context& archive, const std::string& text)
 {
-    const auto number = rev_lookup_spec(archive, text, spec_kind::any);
+    auto number = rev_lookup_spec(archive, text, spec_kind::any);
     if (!number)
         return failure{warn(number.error(), text, host_path(archive.path))};
     if (!rev_find_node(archive, *number))
@@ -74,7 +74,7 @@ outcome<name_change> plan_label_assignment(arc_context& archive, const arc_chang
     const auto number = revision_to_name(archive, text);
     if (!number)
         return failure{number.error()};
-    const name_change change{tag::version, assign, label, label,
+    name_change change{tag::version, assign, label, label,
                              floats ? number->branch() : *number};
 
     const rev_num* current = version_find_rev(archive, label);

@@ -80,7 +80,7 @@ outcome<promotion> plan_promotion(const arc_context& archive, const std::string&
         return failure{VESK_E_NO_GROUP};
     }
 
-    const promotion step{group, *parent, *assigned};
+    promotion step{group, *parent, *assigned};
     if (promote_crosses_branch(archive, step) && !may_cross(archive, step, across_branches))
         return failure{VESK_E_PROMOTE_XBRANCH};
     return step;

@@ -78,7 +78,7 @@ std::shared_ptr<text_destination> write_out_copy(const arc_context& archive,
         renumber_text(text, renumbered.get(), archive.renumbering, archive.record_length);
         text = whole_file(renumbered.get());
     }
-    const auto copy = std::make_shared<text_destination>(path);
+    auto copy = std::make_shared<text_destination>(path);
     copy->write(text);
     copy->seal({.read_only = read_only, .modified = revision.workfile_time});
     return copy;

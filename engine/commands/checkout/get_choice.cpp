@@ -30,7 +30,7 @@ struct specification {
 
 outcome<specification> apply_group(const arc_context& archive, const get_request& request)
 {
-    const specification given{request.revision, request.kind};
+    specification given{request.revision, request.kind};
     if (request.group.empty())
         return given;
     if (promo_node_status(request.group) == promo_status::absent)

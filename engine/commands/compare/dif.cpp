@@ -146,8 +146,8 @@ private:
     static operand_text open_file(std::string_view path)
     {
         block_file file = open_checked("", path);
-        return {
-            .range = whole_file(file.get()), .modified = file_mtime(path), .file = std::move(file)};
+        const text_range range = whole_file(file.get());
+        return {.range = range, .modified = file_mtime(path), .file = std::move(file)};
     }
 
     operand_text extract_revision(std::size_t side, operand_reader& reader)

@@ -219,10 +219,12 @@ private:
     static outcome<operand_text> open_file(std::string_view path)
     {
         block_file file = vcs_vsopen(path, 0);
-        if (file.is_open())
-            return operand_text{.range = whole_file(file.get()), .file = std::move(file)};
-        errmsg(msg_cannot_open, host_path(path));
-        return failure{VESK_E_FILE_NOT_FOUND};
+        if (!file.is_open()) {
+            errmsg(msg_cannot_open, host_path(path));
+            return failure{VESK_E_FILE_NOT_FOUND};
+        }
+        const text_range range = whole_file(file.get());
+        return operand_text{.range = range, .file = std::move(file)};
     }
 
     result merge_texts()

@@ -246,7 +246,7 @@ result cancel_archive_handle(ARCHIVEHANDLE handle)
 result close_all_archives()
 {
     result last_failure = VESK_OK;
-    for (ARCHIVEHANDLE handle = 0; handle < table.slots.size(); ++handle)
+    for (std::size_t handle = 0; handle < table.slots.size(); ++handle)
         if (slot_of(handle))
             if (const result code = recover([&] { return close_archive_handle(handle); }))
                 last_failure = code;

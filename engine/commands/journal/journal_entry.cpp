@@ -30,7 +30,8 @@ std::size_t find_time_stamp(std::string_view line)
     std::size_t at = line.find(field_separator);
     for (; at != npos; at = line.find(field_separator, at + 1)) {
         std::string_view rest = line.substr(at);
-        if (take_number_field(rest) && take_number_field(rest) && rest.starts_with(','))
+        const bool has_date = take_number_field(rest);
+        if (has_date && take_number_field(rest) && rest.starts_with(','))
             break;
     }
     return at;

@@ -59,6 +59,11 @@ const filetype_attr* ftype_find(std::string_view extension)
     return found == file_types.end() ? nullptr : &*found;
 }
 
+const filetype_attr& ftype_default()
+{
+    return *std::find_if(file_types.begin(), file_types.end(), [](const filetype_attr& each) { return each.extension == default_file_type; });
+}
+
 const filetype_attr* ftype_of(std::string_view path)
 {
     return ftype_find(path_ext(path));

@@ -39,6 +39,9 @@ const std::vector<filetype_attr>& ftype_entries();
 const filetype_attr* ftype_find(std::string_view extension);
 const filetype_attr* ftype_of(std::string_view path);
 
+// The entry for all other extensions, which is always there.
+const filetype_attr& ftype_default();
+
 // The entries that a directive for this extension changes: all for "*", else its own, made if new.
 std::vector<filetype_attr*> ftype_to_change(std::string_view extension);
 
@@ -48,7 +51,7 @@ template <class Value>
 std::optional<Value> ftype_get_attr(std::string_view path, file_attribute<Value> attribute)
 {
     const filetype_attr* own = ftype_of(path);
-    return own && own->*attribute ? own->*attribute : ftype_find(default_file_type)->*attribute;
+    return own && own->*attribute ? own->*attribute : ftype_default().*attribute;
 }
 
 // The template that makes the name of a workfile's archive.

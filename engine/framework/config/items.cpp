@@ -99,7 +99,7 @@ std::optional<std::string> text_item(int item)
     const deck_syntax deck = settings.deck.value_or(deck_syntax{});
     // clang-format off
     switch (item) {
-    case VESK_CFG_ARCHIVESUFFIX: return ftype_find(default_file_type)->archive_suffix;
+    case VESK_CFG_ARCHIVESUFFIX: return ftype_default().archive_suffix;
     case VESK_CFG_MESSAGESUFFIX: return settings.msgsuf;
     case VESK_CFG_SEMSUFFIX: return settings.semsuf;
     case VESK_CFG_DEFAULTVERSION: return settings.defVers;

@@ -210,7 +210,7 @@ void fill_time(given_fields given, bool latest, date_fields& at)
         given.time[0] = (given.time[0] == noon ? 0 : given.time[0]) + noon * *given.half_of_day;
     }
     int* const fields[] = {&at.hour, &at.minute, &at.second};
-    for (std::size_t index = 0; index < given.time.size(); ++index)
+    for (std::size_t index = 0; index < std::min(given.time.size(), std::size(fields)); ++index)
         *fields[index] = given.time[index];
 }
 

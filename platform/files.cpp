@@ -59,6 +59,7 @@ file_error last_error()
         return file_error::none;
     case ENOENT:
     case ENOTDIR:
+    case ENAMETOOLONG:
         return file_error::not_found;
     case EEXIST:
         return file_error::exists;
@@ -83,6 +84,11 @@ file_error last_error()
     default:
         return file_error::other;
     }
+}
+
+bool disk_failed()
+{
+    return last_error() == file_error::other || last_error() == file_error::disk_full;
 }
 
 int last_system_error()

@@ -25,6 +25,9 @@ enum class file_error {
 file_error last_error();
 int last_system_error();
 
+// Whether the last failure was the disk's own, and so says nothing about the file.
+bool disk_failed();
+
 struct open_options {
     access_mode access = access_mode::read;
     creation how = creation::open_existing;

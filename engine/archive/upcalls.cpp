@@ -3,14 +3,22 @@
 
 #include "engine/archive/open_archive.h"
 #include "engine/framework/common_messages.h"
+#include "engine/framework/errors.h"
+#include "engine/framework/files/checked.h"
+#include "engine/services/files/file_system.h"
+#include "platform/paths.h"
 
 namespace vesk {
 
 std::optional<archive_mark> log_read_mark(std::string_view path)
 {
     const block_file file = log_open_checked(path);
-    if (!file.is_open())
+    if (!file.is_open()) {
+        // To call this no archive could lead to a second one being created elsewhere.
+        if (xio_error() != xio_errors::none && platform::disk_failed() && !file_is_dir(path))
+            fail(gen_err::cant_open, log_label, platform::host_path(path), "");
         return std::nullopt;
+    }
     log_cursor start{{file.get(), path}, 0, signature_size};
     return static_cast<archive_mark>(log_read_byte(start));
 }

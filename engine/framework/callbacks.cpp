@@ -89,6 +89,12 @@ void yield_to_host()
     do_callback(VESK_CB_YIELD);
 }
 
+void without_yielding(function_ref<void()> work)
+{
+    const scoped_value muted(state.callback_table[VESK_CB_YIELD], nullptr);
+    work();
+}
+
 int call_question(const std::string& question, int kind)
 {
     return call_host(VESK_CB_QUESTION, question, word(kind), zero);

@@ -3,6 +3,7 @@
 // operation before it replies. Paths are given in the engine's form and reach the host in its own.
 #pragma once
 
+#include "engine/services/function_ref.h"
 #include "engine/services/result.h"
 #include "veskapi.h"
 
@@ -20,6 +21,9 @@ bool callback_registered(int number);
 
 // Lets the host work, and cancel. Every long loop calls it, about once for each block of a file.
 void yield_to_host();
+
+// For clean-up, which a host that is already cancelling would otherwise cancel too.
+void without_yielding(function_ref<void()> work);
 
 // Answers a VESK_REPLY_ value, which here never ends the operation.
 int call_question(const std::string& question, int kind);

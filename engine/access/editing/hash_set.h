@@ -53,9 +53,7 @@ public:
         if (find(record.name))
             return false;
         if (count_ == slots_.size())
-            for (slot& old :
-                 std::exchange(slots_, std::vector<slot>(next_odd_prime(count_ + Growth))))
-                place(std::move(*old.record));
+            grow();
         place(std::move(record));
         ++count_;
         return true;
@@ -113,6 +111,13 @@ private:
         return nullptr;
     }
 
+    void grow()
+    {
+        const std::size_t size = next_odd_prime(slots_.empty() ? Size : count_ + Growth);
+        for (slot& old : std::exchange(slots_, std::vector<slot>(size)))
+            place(std::move(*old.record));
+    }
+
     void place(Record record)
     {
         const std::uint16_t hash = name_hash(record.name);
@@ -122,7 +127,9 @@ private:
         probe(hash, attempt) = {std::move(record), true};
     }
 
-    std::vector<slot> slots_ = std::vector<slot>(next_odd_prime(Size));
+    // Made at the first insertion, so that constructing a set cannot throw. When that happens in
+    // the braces of a record, GCC 12 destroys the sets of a record inside it twice.
+    std::vector<slot> slots_;
     std::size_t count_ = 0;
 };
 

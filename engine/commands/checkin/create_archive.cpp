@@ -158,9 +158,11 @@ void announce(const std::string& archive, std::string_view workfile, const creat
 // Takes back an automatic creation, unless somebody has checked something in since.
 void put_undo_autocreate(const std::string& path)
 {
-    open_archive archive(path, archive_mode::rewrite, read_scope::header);
-    if (!archive.context().has_revisions())
-        vcs_force_delete(path);
+    without_yielding([&] {
+        open_archive archive(path, archive_mode::rewrite, read_scope::header);
+        if (!archive.context().has_revisions())
+            vcs_force_delete(path);
+    });
 }
 
 // For a host or a trigger that expects to find the archive while the check-in is under way.
@@ -168,9 +170,12 @@ result create_then_put(const creation_request& request, const archive_names& pat
                        archive_work put)
 {
     open_archive archive(paths.archive, archive_mode::update_or_create, read_scope::header);
-    const bool is_new = archive.mode() == archive_mode::create;
-    const std::string path = archive.context().path;
-    if (is_new) {
+    const std::string& path = archive.context().path;
+    scope_exit undo([&] {
+        if (archive.committed())
+            attempt([&] { put_undo_autocreate(path); });
+    });
+    if (archive.mode() == archive_mode::create) {
         create_archive_file(archive.context(), request, paths.workfile);
         archive.commit(platform::if_exists::refuse);
         announce(path, paths.workfile, for_put);
@@ -178,9 +183,6 @@ result create_then_put(const creation_request& request, const archive_names& pat
         archive.close();
     }
 
-    scope_exit undo([&] { attempt([&] { put_undo_autocreate(path); }); });
-    if (!is_new)
-        undo.dismiss();
     const result code = with_named_archive(paths, {archive_intent::change}, put).code;
     if (code == VESK_OK)
         undo.dismiss();

@@ -30,6 +30,15 @@ void delete_file(const std::string& path)
         warn(gen_err::cant_delete, platform::host_path(path));
 }
 
+// A file that cannot be read again must be left alone as well, but not in silence.
+bool is_untouched(const file_snapshot& earlier)
+{
+    const auto now = take_snapshot(earlier.path);
+    if (!now && status_checked(work_label, earlier.path))
+        fail(gen_err::cant_read, work_label, platform::host_path(earlier.path));
+    return now == earlier;
+}
+
 // An action of `after_commit`, by whose type the fates are found again.
 struct settle_workfile {
     workfile_fate fate;
@@ -37,7 +46,7 @@ struct settle_workfile {
     void operator()() const
     {
         const std::string& path = fate.workfile.path;
-        if (!fate.workfile.is_current())
+        if (!is_untouched(fate.workfile))
             return;
         if (!fate.kept) {
             delete_file(path);
@@ -61,12 +70,6 @@ const workfile_fate* fate_in(const std::function<void()>& action, std::string_vi
 
 } // namespace
 
-bool file_snapshot::is_current() const
-{
-    const auto now = take_snapshot(path);
-    return now && now->digest == digest && now->status == status;
-}
-
 std::optional<file_snapshot> take_snapshot(std::string_view path, xio_handle file)
 {
     const auto status = xio_disk_file(file).status();
@@ -86,7 +89,7 @@ void delete_after_commit(arc_context& archive, std::string_view path)
 {
     if (auto snapshot = path.empty() ? std::nullopt : take_snapshot(path))
         archive.after_commit.emplace_back([spent = std::move(*snapshot)] {
-            if (spent.is_current())
+            if (is_untouched(spent))
                 delete_file(spent.path);
         });
 }
@@ -103,7 +106,7 @@ bool awaits_release(const arc_context& archive, std::string_view workfile, const
     for (const auto& action : archive.after_commit)
         if (const workfile_fate* fate = fate_in(action, workfile))
             return fate->revision == revision && (!fate->kept || fate->read_only) &&
-                   fate->workfile.is_current();
+                   is_untouched(fate->workfile);
     return false;
 }
 

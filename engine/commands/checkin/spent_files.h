@@ -19,7 +19,7 @@ struct file_snapshot {
     platform::file_status status;
     std::size_t digest;
 
-    bool is_current() const;
+    bool operator==(const file_snapshot&) const = default;
 };
 
 // Of a file that is open as a block file, and of one that is not; nothing when it cannot be read.

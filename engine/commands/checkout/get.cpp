@@ -11,6 +11,7 @@
 #include "engine/commands/journal/journal.h"
 #include "engine/commands/rights.h"
 #include "engine/framework/callbacks.h"
+#include "engine/framework/files/checked.h"
 #include "engine/framework/triggers.h"
 #include "engine/services/files/path.h"
 #include "platform/paths.h"
@@ -42,11 +43,11 @@ existing_file locate_workfile(const arc_context& archive, get_request& request)
 {
     if (request.workfile.empty())
         request.workfile = archive.workfile_path;
-    const existing_file existing = platform::status_of(request.workfile);
+    const existing_file existing = status_checked(work_label, request.workfile);
     if (!existing || existing->kind != platform::file_kind::directory)
         return existing;
     request.workfile = path_make(request.workfile, archive.workfile);
-    return platform::status_of(request.workfile);
+    return status_checked(work_label, request.workfile);
 }
 
 result check_exclusive_lock(const arc_context& archive)

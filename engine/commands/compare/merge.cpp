@@ -3,6 +3,7 @@
 #include "engine/archive/diff/comparison.h"
 #include "engine/commands/compare/merge_scripts.h"
 #include "engine/framework/errors.h"
+#include "engine/framework/files/checked.h"
 #include "engine/framework/questions.h"
 #include "engine/framework/streams.h"
 #include "engine/services/files/file_system.h"
@@ -153,7 +154,7 @@ private:
     void prefer_workfile(operand& text) const
     {
         if (!request_.automatic || text.has_revision() || !text.is_revision() ||
-            !file_exists(workfile_of(text)))
+            !status_checked(work_label, workfile_of(text)))
             return;
         text.name = workfile_of(text);
         text.file = {file_info::kind::archived_file, text.name};
@@ -237,7 +238,7 @@ private:
                               "vcs_merge: comparing base and branch 2 files");
 
         const std::string path = request_.output ? *request_.output : workfile_of(request_.second);
-        if (file_exists(path) && !may_overwrite(host_path(path), request_.overwrite)) {
+        if (status_checked("", path) && !may_overwrite(host_path(path), request_.overwrite)) {
             Report(standard_stream::error, msg_aborted, prog);
             return VESK_E_OVERWRITE;
         }

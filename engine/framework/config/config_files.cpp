@@ -6,6 +6,7 @@
 #include "engine/framework/config/directives.h"
 #include "engine/framework/config/stamped.h"
 #include "engine/framework/errors.h"
+#include "engine/framework/files/checked.h"
 #include "engine/framework/promotion.h"
 #include "engine/framework/streams.h"
 #include "engine/services/files/file_system.h"
@@ -183,10 +184,11 @@ std::string choose_file(std::optional<std::string_view> name)
     };
     if (name)
         return file_for(*name);
-    if (file_exists(default_name))
+    if (status_checked("", default_name))
         return std::string(default_name);
     const std::string from_environment = file_for(env_get("VCSCFG").value_or(""));
-    return file_exists(from_environment) ? from_environment : "";
+    return !from_environment.empty() && status_checked("", from_environment) ? from_environment
+                                                                             : "";
 }
 
 // A callback may read files too; the read that it interrupted then gets its position back.

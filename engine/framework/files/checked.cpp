@@ -85,6 +85,14 @@ bool vcs_share_flags(std::string_view path)
     return drive_is_remote(path) ? settings.shareNet : settings.shareLocal;
 }
 
+std::optional<platform::file_status> status_checked(std::string_view label, std::string_view path)
+{
+    const auto status = platform::status_of(path);
+    if (!status && platform::disk_failed())
+        fail(gen_err::cant_open, label, host_path(path), "");
+    return status;
+}
+
 block_file vcs_vsopen(std::string_view path, unsigned flags)
 {
     if (vcs_share_flags(path))

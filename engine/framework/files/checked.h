@@ -15,6 +15,10 @@ inline constexpr std::string_view log_label = "log";
 // Whether files at this path are opened with share modes.
 bool vcs_share_flags(std::string_view path);
 
+// Nothing when there is no such file to be seen. A disk that fails to answer has not said so, and
+// ends the operation: for wherever a missing file means that the way is free.
+std::optional<platform::file_status> status_checked(std::string_view label, std::string_view path);
+
 // These two answer a closed file for any failure but a sharing violation.
 block_file vcs_vsopen(std::string_view path, unsigned flags);
 platform::file vcs_sopen(std::string_view path, platform::open_options options);

@@ -1,6 +1,7 @@
 #include "engine/framework/callbacks.h"
 #include "engine/framework/common_messages.h"
 #include "engine/framework/errors.h"
+#include "engine/framework/files/checked.h"
 #include "engine/framework/files/exclusion.h"
 #include "engine/framework/naming/archive_dirs.h"
 #include "engine/framework/naming/naming.h"
@@ -37,11 +38,8 @@ result projsem_set_dir(std::string_view directory, std::string_view name, projec
 
 void require_project_free(std::string_view archive)
 {
-    if (file_exists(path_join(path_dir(archive), project_semaphore)))
+    if (status_checked("", path_join(path_dir(archive), project_semaphore)))
         vcs_abort(VESK_E_PROJECT_BUSY, msg_project_busy, prog, msg_archive_label, archive);
-    // A disk that fails to answer has not said that the project is free.
-    if (platform::last_error() == platform::file_error::other)
-        fail(gen_err::cant_open, msg_archive_label, platform::host_path(archive), "");
 }
 
 result projsem_set(std::string_view target, std::string_view name, project_mode mode)

@@ -3,6 +3,7 @@
 #include "engine/framework/callbacks.h"
 #include "engine/framework/config/file_types.h"
 #include "engine/framework/config/settings.h"
+#include "engine/framework/files/checked.h"
 #include "engine/services/files/file_system.h"
 #include "engine/services/files/path.h"
 #include "platform/paths.h"
@@ -51,7 +52,7 @@ std::optional<std::string> find_archive_in_dirs(std::string_view name)
 {
     std::optional<std::string> found;
     for_each_archive_dir([&](const std::string& directory) {
-        if (std::string path = path_make(directory, name); file_exists(path))
+        if (std::string path = path_make(directory, name); status_checked(log_label, path))
             found = std::move(path);
         return !found;
     });

@@ -59,6 +59,7 @@ struct xio_layer {
     block_list in_use; // most recently used first
     block_list spare;
     std::array<std::unique_ptr<xio_file>, slot_count> slots;
+    bool loads_no_blocks = false; // reads and writes pass the cache by, and so need no memory
     xio_errors error = xio_errors::none;
     xio_statistics stats;
 };

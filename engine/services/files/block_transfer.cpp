@@ -45,7 +45,7 @@ std::string_view in_window(const xio_file& file)
 // Reads a part of `size` bytes that lie inside the file; answers how many, or 0 on failure.
 std::size_t read_some(xio_file& file, char* data, std::size_t size)
 {
-    if (size >= xio.block_size / 2)
+    if (size >= xio.block_size / 2 || xio.loads_no_blocks)
         if (const std::size_t direct = uncached_length(file, size))
             return read_disk(file, file.position, data, direct) ? direct : 0;
     return xio_get_block(file, block_place(file.position).number) ? in_window(file).copy(data, size)
@@ -55,11 +55,10 @@ std::size_t read_some(xio_file& file, char* data, std::size_t size)
 std::size_t write_some(xio_file& file, std::string_view data)
 {
     const block_place place(file.position);
-    if (!file.is_temporary() && place.offset == 0 && data.size() >= xio.block_size) {
-        const std::size_t whole_blocks = data.size() / xio.block_size * xio.block_size;
-        if (const std::size_t direct = uncached_length(file, whole_blocks))
-            return write_disk(file, file.position, data.substr(0, direct)) ? direct : 0;
-    }
+    const std::size_t whole_blocks = place.offset == 0 ? data.size() / xio.block_size : 0;
+    const std::size_t may_pass = xio.loads_no_blocks ? data.size() : whole_blocks * xio.block_size;
+    if (const std::size_t direct = file.is_temporary() ? 0 : uncached_length(file, may_pass))
+        return write_disk(file, file.position, data.substr(0, direct)) ? direct : 0;
 
     xio_block* block = xio_get_block(file, place.number);
     if (!block)

@@ -1,8 +1,28 @@
 #include "engine/services/files/savepoint.h"
 
 #include "engine/services/files/block_cache.h"
+#include "engine/services/scope.h"
 
 namespace vesk {
+namespace {
+
+constexpr file_offset restore_step = 16 * 1024;
+
+// Allocates nothing, because running out of memory may be why the change is undone.
+bool restore(xio_handle scratch, const text_range& stretch)
+{
+    const scoped_value direct(xio.loads_no_blocks, true);
+    std::array<char, restore_step> buffer;
+    for (file_offset at = stretch.start; at < stretch.end(); at += restore_step) {
+        const file_offset step = std::min(restore_step, stretch.end() - at);
+        if (xio_read(scratch, buffer.data(), step) != step ||
+            !xio_write_at(stretch.file, at, {buffer.data(), static_cast<std::size_t>(step)}))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 savepoint::savepoint(xio_handle file, block_file scratch)
     : file_(file), scratch_(std::move(scratch)), original_size_(xio_size(file)),
@@ -44,7 +64,7 @@ bool savepoint::roll_back()
         return false;
     xio_seek(scratch_.get(), 0);
     for (const text_range& stretch : stretches_)
-        if (xio_copy(scratch_.get(), stretch.length, file_, stretch.start) != stretch.length)
+        if (!restore(scratch_.get(), stretch))
             return false;
     return true;
 }

@@ -7,10 +7,9 @@ namespace vesk::platform {
 
 using namespace std::chrono;
 
-std::int64_t calendar_seconds()
-{
+std::int64_t (*calendar_seconds)() = []() -> std::int64_t {
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-}
+};
 
 std::int64_t calendar_milliseconds()
 {

@@ -8,7 +8,9 @@
 
 namespace vesk::platform {
 
-std::int64_t calendar_seconds();
+// A test may put a clock of its own here.
+extern std::int64_t (*calendar_seconds)();
+
 std::int64_t calendar_milliseconds();
 
 // Counts from some moment in the past, and never backwards.

@@ -12,6 +12,7 @@ using answer = file_table::answer;
 
 struct interception {
     file_call_hook hook;
+    const file_table* below = nullptr;
     std::map<int, std::string> paths; // by descriptor
 };
 
@@ -27,12 +28,12 @@ int verdict(std::string_view name, int file)
     return active.hook({name, active.paths[file]});
 }
 
-// The entry that asks the hook and then calls the system's.
+// The entry that asks the hook and then calls that of the table it has replaced.
 template <auto Entry, class First, class... Rest>
 answer ask_then_call(std::string_view name, First first, Rest... rest)
 {
     const int error = verdict(name, first);
-    return error ? -error : (system_file_table.*Entry)(first, rest...);
+    return error ? -error : (active.below->*Entry)(first, rest...);
 }
 
 answer open_file(const char* path, access_mode access, creation how)
@@ -46,14 +47,14 @@ answer open_file(const char* path, access_mode access, creation how)
 answer close_file(int file)
 {
     const int error = verdict("close", file);
-    const answer outcome = system_file_table.close(file);
+    const answer outcome = active.below->close(file);
     return error ? -error : outcome;
 }
 
 answer rename_file(const char* from, const char* to, bool replace)
 {
     const int error = active.hook({"rename", from, to});
-    return error ? -error : system_file_table.rename(from, to, replace);
+    return error ? -error : active.below->rename(from, to, replace);
 }
 
 // clang-format off
@@ -88,13 +89,13 @@ const file_table intercepting_table = {
 
 intercepted_files::intercepted_files(file_call_hook hook)
 {
-    active = {std::move(hook)};
+    active = {std::move(hook), file_calls};
     file_calls = &intercepting_table;
 }
 
 intercepted_files::~intercepted_files()
 {
-    file_calls = &system_file_table;
+    file_calls = active.below;
 }
 
 file_call_hook failing(std::string_view name, int error)

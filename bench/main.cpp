@@ -81,7 +81,8 @@ std::optional<long> run_step(void (*step)(const job&), const job& job, const fs:
 class workplace {
 public:
     explicit workplace(const std::string& folder)
-        : directory_(platform::testing::make_unique_directory(fs::absolute(folder) / "vesk-bench-")) {}
+        : directory_(platform::testing::make_unique_directory(fs::absolute(folder) / "vesk-bench-"))
+    {}
     workplace(const workplace&) = delete;
     ~workplace() { fs::remove_all(directory_); }
 
@@ -136,8 +137,10 @@ public:
 
     void print(const std::string& folder, std::size_t shrink) const
     {
-        std::printf("\nIn %s:\n\n| %-34s | Vesk ms |  MB | Against |      ms |  MB | Ratio | Goal |\n"
-                    "|:--|--:|--:|:--|--:|--:|--:|--:|\n", folder.c_str(), "Work");
+        std::printf(
+            "\nIn %s:\n\n| %-34s | Vesk ms |  MB | Against |      ms |  MB | Ratio | Goal |\n"
+            "|:--|--:|--:|:--|--:|--:|--:|--:|\n",
+            folder.c_str(), "Work");
         for (const row& row : rows)
             print_row(folder, row, jobs_of(row, shrink));
     }
@@ -152,22 +155,27 @@ private:
     {
         std::vector<std::pair<figure, const char*>> measured;
         for (const job& job : jobs)
-            if (const auto found = figures_.find(name_of(folder, row, job)); found != figures_.end())
-                measured.emplace_back(found->second, &job.with == &vesk_tool ? "a tenth" : job.with.name);
+            if (const auto found = figures_.find(name_of(folder, row, job));
+                found != figures_.end())
+                measured.emplace_back(found->second,
+                                      &job.with == &vesk_tool ? "a tenth" : job.with.name);
         if (measured.size() != jobs.size())
             return;
         const figure ours = measured.front().first;
-        std::printf("| %-34s | %7.1f | %3.0f |", row.title.c_str(), ours.milliseconds, ours.megabytes);
-        const auto best = std::min_element(measured.begin() + 1, measured.end(), [](auto& left, auto& right) {
-            return left.first.milliseconds < right.first.milliseconds;
-        });
+        std::printf("| %-34s | %7.1f | %3.0f |", row.title.c_str(), ours.milliseconds,
+                    ours.megabytes);
+        const auto best =
+            std::min_element(measured.begin() + 1, measured.end(), [](auto& left, auto& right) {
+                return left.first.milliseconds < right.first.milliseconds;
+            });
         if (best == measured.end()) {
             std::puts(" | | | | |");
             return;
         }
         const double ratio = ours.milliseconds / best->first.milliseconds;
-        std::printf(" %-7s | %7.1f | %3.0f | %5.2f | %4.1f%s |\n", best->second, best->first.milliseconds,
-                    best->first.megabytes, ratio, row.goal, ratio > row.goal ? " missed" : "");
+        std::printf(" %-7s | %7.1f | %3.0f | %5.2f | %4.1f%s |\n", best->second,
+                    best->first.milliseconds, best->first.megabytes, ratio, row.goal,
+                    ratio > row.goal ? " missed" : "");
     }
 
     std::map<std::string, figure> figures_;
@@ -184,7 +192,10 @@ bool measure_in(const std::string& folder, std::size_t shrink)
             const auto measure = [&place, &row, job, name](benchmark::State& state) {
                 place.measure(state, row.measured, job, name);
             };
-            benchmark::RegisterBenchmark(name.c_str(), measure)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(name.c_str(), measure)
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
         }
     table results;
     benchmark::RunSpecifiedBenchmarks(&results);

@@ -30,15 +30,19 @@ std::vector<fs::path> header_files()
     return paths;
 }
 
-std::string with_new_lines(std::string_view text, std::size_t count, std::initializer_list<int> sides, bool keep_old)
+std::string with_new_lines(std::string_view text, std::size_t count,
+                           std::initializer_list<int> sides, bool keep_old)
 {
     const std::size_t stride = std::count(text.begin(), text.end(), '\n') / count;
     std::string result;
     for (std::size_t number = 0; !text.empty(); ++number) {
         const std::string_view line = take_line(text);
-        const bool is_edited = std::any_of(sides.begin(), sides.end(), [&](int side) { return number % stride == stride * (2 * side + 1) / 4; });
+        const bool is_edited = std::any_of(sides.begin(), sides.end(), [&](int side) {
+            return number % stride == stride * (2 * side + 1) / 4;
+        });
         if (is_edited)
-            result += "// edit " + std::to_string(number) + "\nint edit" + std::to_string(number) + ";\n";
+            result +=
+                "// edit " + std::to_string(number) + "\nint edit" + std::to_string(number) + ";\n";
         if (!is_edited || keep_old)
             result += line;
     }

@@ -17,8 +17,8 @@ std::string repeated_text(std::size_t bytes);
 // Puts two new lines in the place of each of `count` evenly spread old ones.
 std::string edited(std::string_view text, std::size_t count);
 
-// Adds two lines in `count` places for each of the `sides`, 0 and 1. Their places differ, so the two
-// merge into the text with both.
+// Adds two lines in `count` places for each of the `sides`, 0 and 1. Their places differ, so the
+// two merge into the text with both.
 std::string extended(std::string_view text, std::size_t count, std::initializer_list<int> sides);
 
 // Replaces one line, a different one for each number.

@@ -25,7 +25,8 @@ struct tool {
     void (*compare)(const std::string& older, const std::string& newer) = nullptr;
 
     // Leaves the result in `mine`.
-    void (*merge)(const std::string& base, const std::string& mine, const std::string& theirs) = nullptr;
+    void (*merge)(const std::string& base, const std::string& mine,
+                  const std::string& theirs) = nullptr;
 };
 
 extern const tool vesk_tool;

@@ -161,47 +161,56 @@ void write_three(const job& job)
 
 const work first_check_in = {write_many, add_many, expect_many_stored};
 
-const work edit_check_in = {edit_many, [](const job& job) { job.with.check_in(many_files(job)); }, expect_many_stored};
+const work edit_check_in = {edit_many, [](const job& job) { job.with.check_in(many_files(job)); },
+                            expect_many_stored};
 
 const work check_out_all = {
-    .prepare = [](const job& job) {
-        edit_many(job);
-        job.with.check_in(many_files(job));
-        remove_many(job);
-    },
+    .prepare =
+        [](const job& job) {
+            edit_many(job);
+            job.with.check_in(many_files(job));
+            remove_many(job);
+        },
     .timed = [](const job& job) { job.with.check_out(many_files(job)); },
     .verify = expect_many,
     .repeatable = true,
 };
 
-const work long_history = {[](const job& job) { start_history(job, source_text(revision_bytes)); }, extend_history, expect_oldest_stored};
+const work long_history = {[](const job& job) { start_history(job, source_text(revision_bytes)); },
+                           extend_history, expect_oldest_stored};
 
 const work oldest_check_out = {make_history, get_oldest, expect_oldest, true};
 
 const work history_report = {
     .prepare = make_history,
     .timed = [](const job& job) { job.with.log(file); },
-    .verify = [](const job& job) { expect_in_report(" 1." + std::to_string(job.scaled(revision_count))); },
+    .verify =
+        [](const job& job) {
+            expect_in_report(" 1." + std::to_string(job.scaled(revision_count)));
+        },
     .repeatable = true,
 };
 
-const work large_check_in = {edit_large, [](const job& job) { job.with.check_in({file}); }, expect_oldest_stored};
+const work large_check_in = {edit_large, [](const job& job) { job.with.check_in({file}); },
+                             expect_oldest_stored};
 
 const work large_check_out = {
-    .prepare = [](const job& job) {
-        edit_large(job);
-        job.with.check_in({file});
-    },
+    .prepare =
+        [](const job& job) {
+            edit_large(job);
+            job.with.check_in({file});
+        },
     .timed = get_oldest,
     .verify = expect_oldest,
     .repeatable = true,
 };
 
 const work large_comparison = {
-    .prepare = [](const job& job) {
-        write_text("oldest", large_text(job));
-        write_text(file, edited(read_text("oldest"), job.scaled(edit_count)));
-    },
+    .prepare =
+        [](const job& job) {
+            write_text("oldest", large_text(job));
+            write_text(file, edited(read_text("oldest"), job.scaled(edit_count)));
+        },
     .timed = [](const job& job) { job.with.compare("oldest", file); },
     .verify = [](const job&) { expect_in_report("// edit"); },
     .repeatable = true,
@@ -210,28 +219,35 @@ const work large_comparison = {
 const work large_merge = {
     .prepare = write_three,
     .timed = [](const job& job) { job.with.merge("base.txt", "mine.txt", "theirs.txt"); },
-    .verify = [](const job& job) { expect_text("mine.txt", extended(read_text("base.txt"), job.scaled(edit_count), {0, 1})); },
+    .verify =
+        [](const job& job) {
+            expect_text("mine.txt",
+                        extended(read_text("base.txt"), job.scaled(edit_count), {0, 1}));
+        },
 };
 
 const work huge_round_trip = {
-    .prepare = [](const job& job) {
-        const std::string text = source_text(job.scaled(huge_bytes));
-        write_with_copy(file, text);
-        write_with_copy("newer", edited(text, job.scaled(edit_count)));
-    },
-    .timed = [](const job& job) {
-        job.with.add({file});
-        job.with.lock({file});
-        fs::rename("newer", file);
-        job.with.check_in({file});
-        job.with.check_out({file});
-        fs::rename(file, "newer");
-        get_oldest(job);
-    },
-    .verify = [](const job&) {
-        for (const std::string& name : names{file, "newer"})
-            expect_text(name, read_text("expected/" + name));
-    },
+    .prepare =
+        [](const job& job) {
+            const std::string text = source_text(job.scaled(huge_bytes));
+            write_with_copy(file, text);
+            write_with_copy("newer", edited(text, job.scaled(edit_count)));
+        },
+    .timed =
+        [](const job& job) {
+            job.with.add({file});
+            job.with.lock({file});
+            fs::rename("newer", file);
+            job.with.check_in({file});
+            job.with.check_out({file});
+            fs::rename(file, "newer");
+            get_oldest(job);
+        },
+    .verify =
+        [](const job&) {
+            for (const std::string& name : names{file, "newer"})
+                expect_text(name, read_text("expected/" + name));
+        },
 };
 
 } // namespace vesk::bench

@@ -36,7 +36,13 @@ result fill_archive_info(const arc_context& archive, ARCHIVEINFO* info, std::siz
     *info = {static_cast<uint16_t>(archive.revision_count),
              static_cast<uint16_t>(archive.locks.size()),
              static_cast<uint16_t>(archive.attributes ^ inverted_attributes),
-             archive.record_length, created.date, created.time, first, last, start, step};
+             archive.record_length,
+             created.date,
+             created.time,
+             first,
+             last,
+             start,
+             step};
 
     char* const texts = reinterpret_cast<char*>(info) + offsetof(ARCHIVEINFO, texts);
     std::size_t used = 0;
@@ -90,11 +96,13 @@ result change_what_differs(arc_context& archive, arc_change_req request)
 int16_t VeskGetArchiveInfo(ARCHIVEHANDLE handle, const char* archive, ARCHIVEINFO* info,
                            uint16_t size)
 {
-    const auto fill = [&](const arc_context& opened) { return fill_archive_info(opened, info, size); };
-    return api_frame(
-        "VeskGetArchiveInfo",
-        {traced::handle(handle), traced::text(archive), traced::address(info), traced::number(size)},
-        [&] { return with_header(handle, archive, fill); });
+    const auto fill = [&](const arc_context& opened) {
+        return fill_archive_info(opened, info, size);
+    };
+    return api_frame("VeskGetArchiveInfo",
+                     {traced::handle(handle), traced::text(archive), traced::address(info),
+                      traced::number(size)},
+                     [&] { return with_header(handle, archive, fill); });
 }
 
 int16_t VeskGetArchiveInfoVB1(ARCHIVEHANDLE handle, const char* archive, int16_t* revisions,

@@ -37,7 +37,8 @@ int16_t VeskRedirectOutput(const char* file, VESK_FLAGS streams)
 int16_t VeskDiagnosticEnable(const char* file, uint16_t mode, VESK_FLAGS topics)
 {
     const auto trace = [&] {
-        api_trace("VeskDiagnosticEnable", {traced::text(file), traced::number(mode), traced::flags(topics)});
+        api_trace("VeskDiagnosticEnable",
+                  {traced::text(file), traced::number(mode), traced::flags(topics)});
     };
     return entry_frame([&]() -> result {
         if (mode == VESK_TRACE_CLOSE) {

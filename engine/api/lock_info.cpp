@@ -21,7 +21,8 @@ struct lock_query {
 };
 
 // Hands the locks that a query selects to `deliver`.
-result get_lock_info(const lock_query& query, function_ref<result(std::span<const lock_rec>)> deliver)
+result get_lock_info(const lock_query& query,
+                     function_ref<result(std::span<const lock_rec>)> deliver)
 {
     const rev_argument revision = rev_arg_kind(query.revision);
     const bool on_one_revision =
@@ -48,7 +49,8 @@ result get_lock_info(const lock_query& query, function_ref<result(std::span<cons
 // The entry goes to the front of the room and its texts to the back.
 result append_lock_entry(const lock_rec& lock, std::span<char>& room)
 {
-    const std::string texts[] = {rev_to_string(lock.revision), rev_to_string(lock.target), lock.user};
+    const std::string texts[] = {rev_to_string(lock.revision), rev_to_string(lock.target),
+                                 lock.user};
     std::size_t needed = sizeof(LOCKINFO);
     for (const std::string& text : texts)
         needed += text.size() + 1;
@@ -109,5 +111,7 @@ int16_t VeskGetLockInfoVB(ARCHIVEHANDLE handle, const char* archive, const char*
                       traced::text(users), traced::address(locked_revision),
                       traced::address(new_revision), traced::address(user), traced::number(index),
                       traced::flags(unused)},
-                     [&] { return get_lock_info({handle, archive, revision, users}, fill); });
+                     [&] {
+                         return get_lock_info({handle, archive, revision, users}, fill);
+                     });
 }

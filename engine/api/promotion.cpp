@@ -92,7 +92,8 @@ int16_t VeskGroupToRevision(ARCHIVEHANDLE handle, const char* archive, const cha
             return VESK_E_INVALID_PARAMETER;
         const int wanted = std::exchange(*count, 0);
         const auto copy = [&](const arc_context& opened) -> result {
-            const result code = copy_named_revisions(opened.groups, text_or_empty(group), wanted, *count, {buffer, size});
+            const result code = copy_named_revisions(opened.groups, text_or_empty(group), wanted,
+                                                     *count, {buffer, size});
             return code == VESK_OK && *count == 0 ? VESK_E_PROMO_NO_NODE : code;
         };
         return with_archive(handle, text_or_empty(archive), {.scope = read_scope::header}, copy);

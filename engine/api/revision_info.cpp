@@ -27,7 +27,11 @@ result revinfo_fill_record(const arc_context& archive, rev_node& node, REVISIONI
     record = {static_cast<uint16_t>(node.branches.size()),
               static_cast<uint16_t>(revinfo_lockers(archive, node.number).size()),
               static_cast<uint16_t>(node.level()),
-              checked_in.date, checked_in.time, written.date, written.time, node.sequence};
+              checked_in.date,
+              checked_in.time,
+              written.date,
+              written.time,
+              node.sequence};
     return copy_text(rev_to_string(node.number), record.revision, sizeof record.revision);
 }
 
@@ -153,7 +157,8 @@ int16_t VeskGetRevisionInfo2(ARCHIVEHANDLE handle, const char* archive, const ch
         const bool has_author = log_find_tag(opened.records_of(node), tag::author).has_value();
         const packed_item items[] = {
             {author, has_author ? detail.author + '\0' : ""},
-            {description, description && detail.description ? rev_description(opened, node) + '\0' : ""},
+            {description,
+             description && detail.description ? rev_description(opened, node) + '\0' : ""},
             {lockers, as_list(revinfo_lockers(opened, node.number))},
             {groups, as_list(revinfo_groups(opened, node.number))},
             {versions, as_list(revinfo_versions(opened, node.number))},
@@ -185,12 +190,13 @@ int16_t VeskRevTreeInfo(ARCHIVEHANDLE handle, const char* archive, REVTREENODE**
         }
         *list = nullptr;
         std::vector<tree_entry> entries;
-        const result code = with_archive(handle, text_or_empty(archive), {}, [&](arc_context& opened) {
-            auto built = revtree_build(opened);
-            if (built)
-                entries = std::move(*built);
-            return built.error();
-        });
+        const result code =
+            with_archive(handle, text_or_empty(archive), {}, [&](arc_context& opened) {
+                auto built = revtree_build(opened);
+                if (built)
+                    entries = std::move(*built);
+                return built.error();
+            });
         if (code == VESK_OK)
             *list = make_node_list(entries);
         return code;

@@ -80,8 +80,8 @@ int16_t VeskVersionToRevision(ARCHIVEHANDLE handle, const char* archive, const c
         const auto copy = [&](const arc_context& opened) -> result {
             if (!opened.has_revisions())
                 return VESK_E_ARCHIVE_EMPTY;
-            const result code = copy_named_revisions(opened.versions, text_or_empty(version), wanted,
-                                                     *count, {buffer, size});
+            const result code = copy_named_revisions(opened.versions, text_or_empty(version),
+                                                     wanted, *count, {buffer, size});
             return code == VESK_OK && *count == 0 ? VESK_E_NO_VERSION : code;
         };
         return with_archive(handle, text_or_empty(archive), {.scope = read_scope::header}, copy);
@@ -96,7 +96,8 @@ int16_t VeskPutExtRevAttribute(ARCHIVEHANDLE handle, const char* archive, const 
                                const void* entries, uint16_t count)
 {
     const auto put = [&]() -> result {
-        const auto read = entries ? read_entries(static_cast<const char*>(entries), count) : std::nullopt;
+        const auto read =
+            entries ? read_entries(static_cast<const char*>(entries), count) : std::nullopt;
         return read ? put_attributes(handle, text_or_empty(archive), revision, *read)
                     : VESK_E_INVALID_PARAMETER;
     };

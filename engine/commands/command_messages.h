@@ -14,7 +14,8 @@ inline constexpr message msg_access_list{615, "access list"};
 inline constexpr message msg_change_not_allowed{620, "changing %s not allowed by \"%s\"\n"};
 inline constexpr message msg_version_not_allowed{629, "Version %s not allowed by \"%s\"\n"};
 inline constexpr message msg_addition{631, "addition"};
-inline constexpr message msg_viewing_not_allowed{741, "Viewing %s information not allowed by \"%s\"\n"};
+inline constexpr message msg_viewing_not_allowed{741,
+                                                 "Viewing %s information not allowed by \"%s\"\n"};
 inline constexpr message msg_group_not_in_tree{
     872, "%s: Group \"%s\" does not exist in promotion hierarchy.\n"};
 inline constexpr message msg_group_not_allowed{957, "Group %s not allowed by \"%s\"\n"};

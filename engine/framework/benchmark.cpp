@@ -91,7 +91,8 @@ void report(const message& line, const Values&... values)
 
 void report_time(const message& line, std::optional<std::int64_t> until)
 {
-    const std::int64_t milliseconds = until && state.start ? std::max<std::int64_t>(*until - *state.start, 0) : 0;
+    const std::int64_t milliseconds =
+        until && state.start ? std::max<std::int64_t>(*until - *state.start, 0) : 0;
     report(line, milliseconds / 1000, milliseconds % 1000 / 10);
 }
 

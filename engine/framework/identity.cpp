@@ -218,7 +218,8 @@ acting_user::~acting_user()
     if (!replaced_)
         return;
     const bool outermost = --state.calls_with_own_user == 0;
-    uid = outermost && std::exchange(state.identified_meanwhile, false) ? state.identified : previous_;
+    uid = outermost && std::exchange(state.identified_meanwhile, false) ? state.identified
+                                                                        : previous_;
 }
 
 } // namespace vesk

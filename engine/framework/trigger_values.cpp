@@ -24,8 +24,9 @@ std::string with_replacements(std::string_view word, replacements& unused)
 {
     std::string filled;
     while (!word.empty()) {
-        const auto found = std::find_if(unused.begin(), unused.end(),
-                                        [&](const auto& each) { return word.starts_with(each.first); });
+        const auto found = std::find_if(unused.begin(), unused.end(), [&](const auto& each) {
+            return word.starts_with(each.first);
+        });
         if (found == unused.end()) {
             filled += take_bytes(word, mbs_charlen(word));
             continue;
@@ -90,7 +91,8 @@ std::string trigger_values::fill_in(std::string_view command_line)
     return platform::join_command_line(words);
 }
 
-// One line for each variable. The description comes last and whole, so it alone keeps its line ends.
+// One line for each variable. The description comes last and whole, so it alone keeps its line
+// ends.
 std::string trigger_values::write_parameter_file()
 {
     std::string text;
@@ -100,7 +102,8 @@ std::string trigger_values::write_parameter_file()
     if (raised_.values.description)
         text += format_text("%s=%s\n", description_variable, *raised_.values.description);
 
-    parameter_file_ = block_file(xio_create_unique(settings.workDir, "parm%04x.tmp", xio_flag::temporary));
+    parameter_file_ =
+        block_file(xio_create_unique(settings.workDir, "parm%04x.tmp", xio_flag::temporary));
     const xio_handle file = parameter_file_.get();
     if (!xio_write(file, text) || !xio_flush(file))
         rpt_verr(file, msg_temp_label);

@@ -35,7 +35,8 @@ int main(void)
     char source[64];
     uint16_t* sources;
     FILE* file = fopen("vcs.cfg", "w");
-    if (!file || fputs("VCSID $(who)\nNONSENSE\nSEMAPHORERETRY 7\nVLOGIN 6a\n", file) < 0 || fclose(file) != 0)
+    if (!file || fputs("VCSID $(who)\nNONSENSE\nSEMAPHORERETRY 7\nVLOGIN 6a\n", file) < 0 ||
+        fclose(file) != 0)
         return 1;
 
     CHECK(VeskInit("host") == VESK_OK && strcmp(prog, "host") == 0);
@@ -50,7 +51,8 @@ int main(void)
     CHECK(vlogin_int == 0x6A);
 
     sources = bld_id_list("VLOGIN, VCSID");
-    CHECK(sources && sources[0] == 2 && sources[1] == VESK_ID_VLOGIN && sources[2] == VESK_ID_VCSID);
+    CHECK(sources && sources[0] == 2 && sources[1] == VESK_ID_VLOGIN &&
+          sources[2] == VESK_ID_VCSID);
     free(sources);
     CHECK(bld_id_list("NOWHERE") == NULL);
     return failures;

@@ -44,7 +44,8 @@ rev_num start_of_new_branch(arc_context& archive, const rev_node& node)
 
 std::optional<rev_num> rev_pending_branch_base(arc_context& archive)
 {
-    if (settings.defVers.empty() || settings.baseVers.empty() || settings.defVers != settings.branchVers)
+    if (settings.defVers.empty() || settings.baseVers.empty() ||
+        settings.defVers != settings.branchVers)
         return std::nullopt;
     const auto base = rev_lookup_spec(archive, settings.baseVers, spec_kind::version);
     const auto branch = rev_lookup_spec(archive, settings.branchVers, spec_kind::version);

@@ -50,7 +50,8 @@ std::optional<text_piece> delta_reader::next()
                 return piece_of(step);
             break;
         default:
-            fail(gen_err::unknown_delta_code, static_cast<std::uint8_t>(step.command), at, platform::host_path(script_.file.name));
+            fail(gen_err::unknown_delta_code, static_cast<std::uint8_t>(step.command), at,
+                 platform::host_path(script_.file.name));
         }
     }
 }

@@ -20,8 +20,8 @@ struct delta_step {
     text_range inserted;
 };
 
-// Passes over a command and the text that it inserts. An unknown command, like the 0 that stands for
-// a missing one, has no operands.
+// Passes over a command and the text that it inserts. An unknown command, like the 0 that stands
+// for a missing one, has no operands.
 delta_step read_delta_step(log_cursor& script);
 
 // One stretch of the new text: bytes of the script's own file, or, with `no_file`, of the

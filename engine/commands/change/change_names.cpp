@@ -74,8 +74,7 @@ outcome<name_change> plan_label_assignment(arc_context& archive, const arc_chang
     const auto number = revision_to_name(archive, text);
     if (!number)
         return failure{number.error()};
-    name_change change{tag::version, assign, label, label,
-                             floats ? number->branch() : *number};
+    name_change change{tag::version, assign, label, label, floats ? number->branch() : *number};
 
     const rev_num* current = version_find_rev(archive, label);
     if (!user_may(archive, current ? privilege::modify_version : privilege::add_version,

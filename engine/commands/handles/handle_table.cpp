@@ -201,8 +201,9 @@ archive_visit with_named_archive(const archive_names& names, const archive_use& 
     slot_owner owner;
     open_archive& archive = owner.open(*paths, mode_for(use.intent), use.scope);
     const bool changes = use.intent == archive_intent::change;
-    const result code = changes ? run_change(archive, [&] { return archive.sole_change(use.scope, work); })
-                                : archive.inspect(use.scope, work);
+    const result code =
+        changes ? run_change(archive, [&] { return archive.sole_change(use.scope, work); })
+                : archive.inspect(use.scope, work);
     return finish_visit(owner, code, changes);
 }
 
@@ -228,7 +229,8 @@ outcome<ARCHIVEHANDLE> open_archive_handle(const archive_names& names, const arc
     if (!paths)
         return failure{paths.error()};
     slot_owner owner;
-    if (const result refusal = accept(owner.open(*paths, mode_for(use.intent), use.scope).context()))
+    if (const result refusal =
+            accept(owner.open(*paths, mode_for(use.intent), use.scope).context()))
         return failure{finish_visit(owner, refusal, false).code};
     return owner.hand_to_host();
 }

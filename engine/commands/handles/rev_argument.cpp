@@ -46,10 +46,11 @@ result with_revision(ARCHIVEHANDLE handle, std::string_view archive, const char*
                      function_ref<result(arc_context&, rev_node&)> work)
 {
     const rev_argument wanted = rev_arg_kind(revision);
-    return with_archive(handle, archive, {.scope = rev_read_depth(revision)}, [&](arc_context& opened) {
-        const auto node = find_revision_node(opened, wanted);
-        return node ? work(opened, **node) : node.error();
-    });
+    return with_archive(handle, archive, {.scope = rev_read_depth(revision)},
+                        [&](arc_context& opened) {
+                            const auto node = find_revision_node(opened, wanted);
+                            return node ? work(opened, **node) : node.error();
+                        });
 }
 
 read_scope rev_read_depth(const char* argument)

@@ -14,8 +14,8 @@ bool is_attribute_entry(std::string_view entry);
 std::vector<std::string> get_ext_attributes(const arc_context& archive, rev_node& node,
                                             std::string_view name);
 
-// Each entry takes the place of the one with its name, or else goes behind the others; one without a
-// value removes that name.
+// Each entry takes the place of the one with its name, or else goes behind the others; one without
+// a value removes that name.
 void put_ext_attr(arc_context& archive, rev_node& node, std::span<const std::string_view> entries);
 
 } // namespace vesk

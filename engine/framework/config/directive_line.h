@@ -32,9 +32,9 @@ struct directive_line {
 using directive_handler = void(const directive_line&);
 
 // Modifiers and lists.
-directive_handler keep_workfile, set_screen, set_touch, set_multilock, set_exclusive_lock, set_semaphore,
-    set_share, set_name_case, set_access_database, set_login_sources, set_network, set_vcsid,
-    set_access_list, set_path_separator, set_journal, set_archive_work, define_alias,
+directive_handler keep_workfile, set_screen, set_touch, set_multilock, set_exclusive_lock,
+    set_semaphore, set_share, set_name_case, set_access_database, set_login_sources, set_network,
+    set_vcsid, set_access_list, set_path_separator, set_journal, set_archive_work, define_alias,
     add_promotion, set_date_words, set_date_format, set_locale_variable, set_trigger;
 
 // Directories.

@@ -17,7 +17,8 @@
 namespace vesk {
 namespace {
 
-constexpr message msg_bad_separator{172, "%s: warning, illegal path separator character - ignored.\n"};
+constexpr message msg_bad_separator{172,
+                                    "%s: warning, illegal path separator character - ignored.\n"};
 constexpr message msg_unknown_event{966, "%s: unrecognized Event Name \"%s\" in %s directive\n"};
 
 constexpr std::string_view word_separators = " \t,=";
@@ -93,7 +94,8 @@ refdir_spec parse_reference(std::string_view text, const directive_line& line)
         text.remove_prefix(mbs_spn(text, "\\/"));
     reference.mirror = mbs_chr(text, '*') != npos;
     const std::string_view path = take_field(text, '*');
-    reference.directory = reference.relative ? std::string(text_strip_trailing(path, "\\/")) : line.directory(path);
+    reference.directory =
+        reference.relative ? std::string(text_strip_trailing(path, "\\/")) : line.directory(path);
     return reference;
 }
 
@@ -136,8 +138,9 @@ void set_multilock(const directive_line& line)
 {
     if (line.on)
         settings.exclusiveLock = 0;
-    apply_named_or_all(line, {{"USER", settings.multiLockUser, line.on, VESK_CFG_MULTILOCK_USER},
-                              {"REVISION", settings.multiLockRev, line.on, VESK_CFG_MULTILOCK_REVISION}});
+    apply_named_or_all(line,
+                       {{"USER", settings.multiLockUser, line.on, VESK_CFG_MULTILOCK_USER},
+                        {"REVISION", settings.multiLockRev, line.on, VESK_CFG_MULTILOCK_REVISION}});
 }
 
 void set_exclusive_lock(const directive_line& /*line*/)
@@ -235,7 +238,8 @@ void set_path_separator(const directive_line& line)
 
 void set_journal(const directive_line& line)
 {
-    settings.journal = line.on ? std::optional<std::string>(first_word(line.argument)) : std::nullopt;
+    settings.journal =
+        line.on ? std::optional<std::string>(first_word(line.argument)) : std::nullopt;
 }
 
 void set_archive_work(const directive_line& line)

@@ -20,9 +20,9 @@ std::vector<filetype_attr> filetype_defaults()
         return filetype_attr{extension, "", "\r\n", false};
     };
     std::vector<filetype_attr> entries{
-        source("c", " * "),   source("h", " * "),     source("pas", " * "), source("mak", "#  "),
-        source("for", "C  "), source("bas", "rem  "), source("prg", "*  "), source("asm", ";  "),
-        source("bat", "rem  "), binary("obj"),        binary("lib"),        binary("doc"),
+        source("c", " * "),     source("h", " * "),     source("pas", " * "), source("mak", "#  "),
+        source("for", "C  "),   source("bas", "rem  "), source("prg", "*  "), source("asm", ";  "),
+        source("bat", "rem  "), binary("obj"),          binary("lib"),        binary("doc"),
         source("?", "   ")};
     entries.back().archive_suffix = default_archive_suffix;
     return entries;
@@ -61,7 +61,9 @@ const filetype_attr* ftype_find(std::string_view extension)
 
 const filetype_attr& ftype_default()
 {
-    return *std::find_if(file_types.begin(), file_types.end(), [](const filetype_attr& each) { return each.extension == default_file_type; });
+    return *std::find_if(file_types.begin(), file_types.end(), [](const filetype_attr& each) {
+        return each.extension == default_file_type;
+    });
 }
 
 const filetype_attr* ftype_of(std::string_view path)
@@ -94,7 +96,8 @@ std::string archive_suffix_for(std::string_view workfile)
 
 bool is_archive_name(std::string_view path)
 {
-    const letter_case rule = platform::names_ignore_case(path) ? letter_case::ignored : letter_case::exact;
+    const letter_case rule =
+        platform::names_ignore_case(path) ? letter_case::ignored : letter_case::exact;
     const std::string_view extension = path_ext(path);
     if (logsuf)
         return suffix_match(extension, logsuf, rule);

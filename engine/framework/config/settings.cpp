@@ -48,9 +48,8 @@ void set_archive_dirs(std::vector<logdir_entry> entries)
                            recursive,
                            index + 1 < entries.size() ? &exported[index + 1] : nullptr,
                            {reference.set,
-                           reference.directory.empty() ? nullptr : reference.directory.c_str(),
-                           reference.relative,
-                           reference.mirror}};
+                            reference.directory.empty() ? nullptr : reference.directory.c_str(),
+                            reference.relative, reference.mirror}};
     }
     settings.archiveDirs = std::move(entries);
     storage.archive_dirs = std::move(exported);

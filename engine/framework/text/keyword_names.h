@@ -15,7 +15,8 @@ const VESK_KEYWORD* key_match(std::string_view text);
 class key_field {
 public:
     // The length of the field: with the end character, which counts only after something other
-    // than blanks, or without the line end that comes first. Nothing when it goes on beyond the text.
+    // than blanks, or without the line end that comes first. Nothing when it goes on beyond the
+    // text.
     std::optional<std::size_t> key_end(std::string_view text);
 
 private:

@@ -53,15 +53,14 @@ protected:
         for (const std::string number : {"1.0", "1.1", "1.1.1.0", "1.1.2.0", "1.1.1.1"})
             revisions.push_back(bytes::delta(number, bytes::insert(number), details("d" + number)));
         revisions.push_back(bytes::head("1.2", "head", details("newest")));
-        return bytes::archive(revisions,
-                              record('U', counted("own")) + record('P', hex("0029")) +
-                                  record('Z', hex("0050")) + record('X', hex("1E25 4863")) +
-                                  record('\\', hex("0049 0050 0000000A 00000005")) +
-                                  record('T', counted("# ")) + named('S', "rel", "1.1") +
-                                  named('S', "side", "1.1.1") + named('S', "also", "1.1") +
-                                  named('^', "qa", "1.1") + bytes::lock("jo", "1.1", "1.1.3.0") +
-                                  bytes::lock("al", "1.2", "1.3") +
-                                  bytes::lock("cy", "1.1", "1.1.4.0"));
+        return bytes::archive(
+            revisions, record('U', counted("own")) + record('P', hex("0029")) +
+                           record('Z', hex("0050")) + record('X', hex("1E25 4863")) +
+                           record('\\', hex("0049 0050 0000000A 00000005")) +
+                           record('T', counted("# ")) + named('S', "rel", "1.1") +
+                           named('S', "side", "1.1.1") + named('S', "also", "1.1") +
+                           named('^', "qa", "1.1") + bytes::lock("jo", "1.1", "1.1.3.0") +
+                           bytes::lock("al", "1.2", "1.3") + bytes::lock("cy", "1.1", "1.1.4.0"));
     }
 
     static std::string code(int result) { return "<" + std::to_string(result) + ">"; }
@@ -84,7 +83,8 @@ TEST_F(information, the_archive_record_holds_the_texts_that_fit)
     EXPECT_EQ(as<ARCHIVEINFO>(tight)->column_mask, -1);
 
     buffer tiny(39, 'x');
-    EXPECT_EQ(VeskGetArchiveInfo(by_name, "a.c", as<ARCHIVEINFO>(tiny), 39), VESK_E_BUFFER_OVERFLOW);
+    EXPECT_EQ(VeskGetArchiveInfo(by_name, "a.c", as<ARCHIVEINFO>(tiny), 39),
+              VESK_E_BUFFER_OVERFLOW);
     EXPECT_EQ(tiny, buffer(39, 'x'));
     EXPECT_EQ(VeskGetArchiveInfo(by_name, "", as<ARCHIVEINFO>(tiny), 39), VESK_E_INVALID_PARAMETER);
     EXPECT_EQ(VeskGetArchiveInfo(3, "a.c", as<ARCHIVEINFO>(tiny), 39), VESK_E_BAD_ARCHIVE_HANDLE);
@@ -135,9 +135,9 @@ TEST_F(information, only_the_values_that_differ_are_changed)
     EXPECT_EQ(change(by_name, 0x31, 7, nullptr, nullptr), VESK_OK);
     EXPECT_EQ(change(by_name, 0x49, 7, "new", "\\n"), VESK_OK);
     const std::string changed = read_file("a.c_v");
-    for (const std::string& expected : {record('P', hex("0051")), record('U', counted("new")),
-                                        record('W', counted("\n")), record('T', counted("# ")),
-                                        record('\\', hex("0049 0050 0000000A 00000007"))})
+    for (const std::string& expected :
+         {record('P', hex("0051")), record('U', counted("new")), record('W', counted("\n")),
+          record('T', counted("# ")), record('\\', hex("0049 0050 0000000A 00000007"))})
         EXPECT_THAT(changed, HasSubstr(expected));
 }
 
@@ -204,7 +204,8 @@ TEST_F(information, revisions_are_listed_from_a_start_towards_the_oldest)
     };
     for (auto [start, count, options, expected] : cases) {
         std::vector<REVISIONINFO> records(count);
-        const int result = VeskGetRevisionInfo(by_name, "a.c", start, &count, records.data(), options);
+        const int result =
+            VeskGetRevisionInfo(by_name, "a.c", start, &count, records.data(), options);
         std::string listed;
         for (const REVISIONINFO& each : std::span(records).first(count))
             listed += each.revision + " "s;
@@ -213,10 +214,12 @@ TEST_F(information, revisions_are_listed_from_a_start_towards_the_oldest)
 
     buffer one(80, 'x');
     int16_t count = 1;
-    ASSERT_EQ(VeskGetRevisionInfo(by_name, "a.c", "1.1", &count, as<REVISIONINFO>(one), 0), VESK_OK);
+    ASSERT_EQ(VeskGetRevisionInfo(by_name, "a.c", "1.1", &count, as<REVISIONINFO>(one), 0),
+              VESK_OK);
     EXPECT_EQ(std::string(one.data(), 80),
               hex("0200 0200 0100 8F28 6918 9408 0000 0100") + "1.1" + std::string(61, '\0'));
-    EXPECT_EQ(VeskGetRevisionInfo(by_name, "a.c", "1.1", &count, nullptr, 0), VESK_E_BUFFER_OVERFLOW);
+    EXPECT_EQ(VeskGetRevisionInfo(by_name, "a.c", "1.1", &count, nullptr, 0),
+              VESK_E_BUFFER_OVERFLOW);
 }
 
 TEST_F(information, one_revision_comes_in_separate_variables)
@@ -224,8 +227,9 @@ TEST_F(information, one_revision_comes_in_separate_variables)
     const auto describe = [](const char* revision, int index, VESK_FLAGS options) {
         char number[64], checked_in[21], written[21];
         int16_t level = 0;
-        const int result = VeskGetRevisionInfoVB(by_name, "a.c", revision, nullptr, nullptr, &level,
-                                                 checked_in, written, nullptr, number, index, options);
+        const int result =
+            VeskGetRevisionInfoVB(by_name, "a.c", revision, nullptr, nullptr, &level, checked_in,
+                                  written, nullptr, number, index, options);
         return result ? code(result)
                       : number + (' ' + std::to_string(level)) + ' ' + checked_in + ' ' + written;
     };
@@ -280,7 +284,8 @@ TEST_F(information, the_tree_is_the_same_by_name_and_through_a_changed_handle)
         if (const int result = VeskRevTreeInfo(handle, "a.c", &list, 1))
             return code(result);
         for (const REVTREENODE* node = list; node; node = node->next) {
-            const char* const own = reinterpret_cast<const char*>(node) + offsetof(REVTREENODE, text);
+            const char* const own =
+                reinterpret_cast<const char*>(node) + offsetof(REVTREENODE, text);
             if (node->kind & VESK_NODE_REVISION) {
                 text << '\n' << node->level << ' ';
                 const char* const binary = own + std::strlen(own) + 1;
@@ -344,7 +349,8 @@ protected:
         return std::string{static_cast<char>(text.size()), '\0'} + text;
     }
 
-    static int store(const char* archive, const char* revision, const std::vector<std::string>& list)
+    static int store(const char* archive, const char* revision,
+                     const std::vector<std::string>& list)
     {
         std::string entries;
         for (const std::string& each : list)
@@ -355,7 +361,8 @@ protected:
     static std::string read(const char* name, std::size_t size, const char* archive = "a.c")
     {
         buffer bytes(size, '.');
-        const int result = VeskGetExtRevAttribute(by_name, archive, "1.1", name, bytes.data(), size);
+        const int result =
+            VeskGetExtRevAttribute(by_name, archive, "1.1", name, bytes.data(), size);
         return std::string(bytes.data(), size) + code(result);
     }
 };
@@ -367,7 +374,8 @@ TEST_F(extended_attributes, are_added_replaced_and_removed_on_any_revision)
         EXPECT_EQ(store("a.c", revision, {"a|1", "b|2", "c|3", "x|"}), VESK_OK);
         EXPECT_EQ(store("a.c", revision, {"d|4", "b|", "a|one"}), VESK_OK);
     }
-    const std::string stored = bytes::long_record('p', hex("0005 61006F6E65 0003 630033 0003 640034"));
+    const std::string stored =
+        bytes::long_record('p', hex("0005 61006F6E65 0003 630033 0003 640034"));
     EXPECT_THAT(read_file("a.c_v"), HasSubstr("d1.1" + stored + 'F'));
     EXPECT_THAT(read_file("a.c_v"), HasSubstr("newest" + stored + 'G'));
     EXPECT_EQ(get("a.c", "1.1.1.1"), "1.1.1.1");

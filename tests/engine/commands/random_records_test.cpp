@@ -157,7 +157,8 @@ using random_records = engine_test;
 TEST_F(random_records, every_revision_keeps_its_text_description_attribute_labels_and_locks)
 {
     unsigned seed = 0;
-    for (const std::string directives : {"", "NOARCHIVEWORK\n", "COMPRESSDELTA\nCOMPRESSWORKIMAGE\n", "NOGENERATEDELTA\n"}) {
+    for (const std::string directives :
+         {"", "NOARCHIVEWORK\n", "COMPRESSDELTA\nCOMPRESSWORKIMAGE\n", "NOGENERATEDELTA\n"}) {
         SCOPED_TRACE(directives);
         configure("MULTILOCK USER\n" + directives + "NOTRANSLATE\n");
         std::filesystem::remove("a.c_v");

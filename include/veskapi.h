@@ -1662,8 +1662,7 @@ int16_t configure(const char* file, const cfg_bits* bits, const cfg_values* valu
 /* Sets `*pattern` to a new copy of the suffix template that begins the text, and returns it. */
 char* get_suffix_template(const char* text, char** pattern) VESK_SYMBOL("_get_suffix_template");
 
-/* 1 when the record behind an interrupt bears the signature; its data is then copied, unscrambled.
- */
+/* 1 when the record behind an interrupt has the signature; its data is then copied, unscrambled. */
 int16_t is_logged(int16_t interrupt, const char* signature, uint16_t signature_length, char* data,
                   uint16_t data_length) VESK_SYMBOL("_is_logged");
 

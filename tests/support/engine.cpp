@@ -5,7 +5,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// For what the helpers write, which tests that look at the scratch folder should not find there.
+// For what these functions write, which tests that look at the scratch folder should not find
+// there.
 fs::path side_folder;
 
 int reply_to_questions = VESK_REPLY_NO;

@@ -239,7 +239,7 @@ void set_path_separator(const directive_line& line)
 void set_journal(const directive_line& line)
 {
     settings.journal =
-        line.on ? std::optional<std::string>(first_word(line.argument)) : std::nullopt;
+        line.on ? std::optional<std::string>(without_trailing_blanks(line.argument)) : std::nullopt;
 }
 
 void set_archive_work(const directive_line& line)

@@ -83,6 +83,7 @@ const directive_case directive_cases[] = {
     {"COMMENTPREFIX ''", "COMMENTPREFIX .c .cpp = \"//\\t\"", {{57, ".c|//\t|.cpp|//\t"}}, "57"},
     {"VCSDIR a*", "PATHSEPARATOR \\ ", {{29, "92"}, {49, "a\\*"}}, "29"},
     {"", "JOURNAL a/log", {{44, "a/log"}}, "44"},
+    {"", "JOURNAL my dir/j.log \t", {{44, "my dir/j.log"}}, "44"},
     {"", "JOURNAL", {{44, " "}}, "44"},
     {"JOURNAL", "NOJOURNAL", {{44, ""}}, "44"},
     {"", "DIAGNOSTIC 10040", {{28, "65600"}}, "28"},

@@ -30,6 +30,7 @@ constexpr message msg_unbalanced{188,
                                  "%s: missing parentheses in filter expression in file \"%s\"\n"};
 constexpr message msg_too_complex{189, "%s: filter expression too complex in file \"%s\"\n"};
 constexpr message msg_bad_expression{190, "%s: invalid filter expression in file \"%s\"\n"};
+constexpr message msg_reader_fault{191, "%s: unknown error in the file reader (%d,%d,%d)\n"};
 constexpr message msg_inconsistent_tree{861, "%s: inconsistent promotion tree.\n"};
 constexpr message msg_cant_open{967,
                                 "%s: error, can't open configuration file \"%s\" for reading.\n"};
@@ -80,7 +81,7 @@ public:
                 break;
             }
         if (reader_.status() != reader_status::ok || reader_.pop() != reader_status::ok)
-            stop_reading(VESK_E_CFG_BAD_CONDITIONAL, conditional_fault(), file);
+            cfg_reader_failed(file, reader_.status(), reader_.directive_error(), expression_error_);
     }
 
 private:
@@ -148,25 +149,6 @@ private:
         cfg_read_file(std::string(name));
     }
 
-    const message& conditional_fault() const
-    {
-        switch (reader_.directive_error()) {
-        case cond_error::misplaced_else:
-            return msg_misplaced_else;
-        case cond_error::misplaced_elseif:
-            return msg_misplaced_elseif;
-        case cond_error::misplaced_end:
-            return msg_misplaced_end;
-        case cond_error::left_open:
-            return msg_left_open;
-        default:
-            if (expression_error_ == eval_error::unbalanced)
-                return msg_unbalanced;
-            return expression_error_ == eval_error::too_complex ? msg_too_complex
-                                                                : msg_bad_expression;
-        }
-    }
-
     reader_cond conditionals_{{'%', " \t", " \t"},
                               [this](std::string_view text) { return evaluate(text); }};
     text_reader reader_{{'\\', ctrl_z, "\r\n"}, &conditionals_};
@@ -174,6 +156,27 @@ private:
     bool used_alias_ = false;
     result expression_error_ = 0;
 };
+
+// Null for an error that is not one of the text's conditionals or conditions.
+const message* conditional_fault(cond_error error, result expression_error)
+{
+    switch (error) {
+    case cond_error::misplaced_else:
+        return &msg_misplaced_else;
+    case cond_error::misplaced_elseif:
+        return &msg_misplaced_elseif;
+    case cond_error::misplaced_end:
+        return &msg_misplaced_end;
+    case cond_error::left_open:
+        return &msg_left_open;
+    case cond_error::bad_condition:
+        if (expression_error == eval_error::unbalanced)
+            return &msg_unbalanced;
+        return expression_error == eval_error::too_complex ? &msg_too_complex : &msg_bad_expression;
+    default:
+        return nullptr;
+    }
+}
 
 // Empty when there is nothing to read.
 std::string choose_file(std::optional<std::string_view> name)
@@ -240,6 +243,17 @@ void cfg_checked(function_ref<void()> step)
         cfg_notify_error(code);
         vcs_abort(code);
     }
+}
+
+void cfg_reader_failed(const std::string& file, reader_status status, cond_error error,
+                       result expression_error)
+{
+    if (const message* cause = status == reader_status::directive_failed
+                                   ? conditional_fault(error, expression_error)
+                                   : nullptr)
+        stop_reading(VESK_E_CFG_BAD_CONDITIONAL, *cause, file);
+    stop_reading(VESK_E_INTERNAL, msg_reader_fault, static_cast<int>(status),
+                 static_cast<int>(error), expression_error);
 }
 
 void cfg_end_master_mode()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/services/function_ref.h"
+#include "engine/services/reader/text_reader.h"
 #include "engine/services/result.h"
 
 #include <optional>
@@ -35,6 +36,12 @@ void cfg_notify_error(result code);
 
 // Runs a step that knows nothing of files, and tells the host of its abort in the same way.
 void cfg_checked(function_ref<void()> step);
+
+// Ends the operation for a text reader that stopped with an error in `file`, and tells the host. A
+// conditional or a condition that failed ends it with VESK_E_CFG_BAD_CONDITIONAL; any other state
+// of the reader, which no text brings about, with VESK_E_INTERNAL.
+[[noreturn]] void cfg_reader_failed(const std::string& file, reader_status status, cond_error error,
+                                    result expression_error);
 
 void cfg_end_master_mode();
 bool cfg_in_master_mode();

@@ -1,5 +1,10 @@
 // Finding and reading configuration files, aliases and conditions, and the CONFIG record.
+#include "engine/framework/abort.h"
+#include "engine/framework/config/config_files.h"
+#include "engine/services/reader/expression.h"
 #include "tests/engine/framework/config_fixture.h"
+
+#include <algorithm>
 
 namespace vesk::test {
 namespace {
@@ -160,7 +165,7 @@ TEST_F(config_files, the_master_is_read_once_and_may_forbid_directives)
     // Master mode does not outlive the file that was read in it, even when that fails.
     EXPECT_EQ(read("DISALLOW CTRLZ\nABORT 9", VESK_CONFIG_AS_MASTER), 9);
     write_file("t.cfg", "CTRLZ");
-    EXPECT_EQ(cfg_read("t.cfg"), 0);
+    EXPECT_EQ(::cfg_read("t.cfg"), 0);
     EXPECT_EQ(item(VESK_CFG_CTRLZ) + item(VESK_CFG_OWNER), "0");
 }
 
@@ -173,6 +178,35 @@ TEST_F(config_files, a_master_that_failed_is_not_passed_over_the_next_time)
     EXPECT_EQ(read(""), VESK_E_CANT_OPEN_CONFIG_FILE);
     EXPECT_EQ(read(""), VESK_E_CANT_OPEN_CONFIG_FILE);
     EXPECT_EQ(read("", VESK_CONFIG_SKIP_MASTER), 0);
+}
+
+TEST_F(config_files, each_state_in_which_the_reader_stops_has_its_code)
+{
+    using enum reader_status;
+    struct fault_case {
+        reader_status status;
+        cond_error error;
+        result expression_error;
+        result code;
+    };
+    const fault_case cases[] = {
+        {directive_failed, cond_error::misplaced_elseif, 0, VESK_E_CFG_BAD_CONDITIONAL},
+        {directive_failed, cond_error::left_open, 0, VESK_E_CFG_BAD_CONDITIONAL},
+        {directive_failed, cond_error::bad_condition, 0, VESK_E_CFG_BAD_CONDITIONAL},
+        {directive_failed, cond_error::bad_condition, eval_error::unbalanced,
+         VESK_E_CFG_BAD_CONDITIONAL},
+        {directive_failed, cond_error::unknown_directive, 0, VESK_E_INTERNAL},
+        {directive_failed, cond_error::none, eval_error::too_complex, VESK_E_INTERNAL},
+        {no_file, cond_error::none, 0, VESK_E_INTERNAL},
+        {already_reading, cond_error::left_open, 0, VESK_E_INTERNAL},
+    };
+    listen_to_errors();
+    for (const auto& [status, error, expression_error, code] : cases) {
+        heard.clear();
+        EXPECT_EQ(attempt([&] { cfg_reader_failed("t.cfg", status, error, expression_error); }),
+                  code);
+        EXPECT_THAT(heard, ElementsAre(testing::StartsWith(std::to_string(code) + ' ')));
+    }
 }
 
 TEST_F(config_files, a_callback_may_read_another_configuration_meanwhile)

@@ -228,7 +228,8 @@ enum {
     VESK_CB_MERGE_PROGRESS = 11,
     /* (int16_t percent, const char* stage) */
     VESK_CB_DIFF_PROGRESS = 12,
-    /* (const char* file, const char* included_file, int16_t depth, zero) */
+    /* (const char* file, const char* included_file, int16_t depth, zero): for the master
+       configuration too, with an empty `file` and depth 0 */
     VESK_CB_CFG_INCLUDE = 13,
     /* (const char* file): it has conditional sections */
     VESK_CB_CFG_CONDITIONAL = 14,
@@ -481,17 +482,19 @@ enum {
 
 enum {
     VESK_CONFIG_KEEP_SETTINGS = 0x1, /* add to the settings; do not reset them first */
-    VESK_CONFIG_AS_MASTER = 0x2,     /* read the file as the master configuration */
-    VESK_CONFIG_REREAD_MASTER = 0x4,
-    VESK_CONFIG_SKIP_MASTER = 0x8
+    VESK_CONFIG_AS_MASTER = 0x2,     /* read the file as the master, in place of the stamped one */
+    VESK_CONFIG_REREAD_MASTER = 0x4, /* read the master even when the settings are kept */
+    VESK_CONFIG_SKIP_MASTER = 0x8    /* leave the master unread until the next reset */
 };
 
 /*
- * Resets the settings, aliases, promotion tree and event triggers, reads the master configuration
- * if it has not been read yet, and then `file`. A directory stands for its "vcs.cfg"; null for
- * "vcs.cfg" in the current directory, else what VCSCFG names; the empty text for no file.
- * `config` may be null; otherwise it heads a buffer of `size` bytes that receives the settings.
- * A fault in a file answers its own code, and VeskQueryConfigurationError tells where it is.
+ * Resets the settings, DISALLOW marks, aliases, promotion tree and event triggers; reads the
+ * stamped master configuration in master mode, so that its settings and marks hold after every
+ * reset; and then reads `file`. Without a reset the master is read only if it has not been read
+ * since the last one. A directory stands for its "vcs.cfg"; null for "vcs.cfg" in the current
+ * directory, else what VCSCFG names; the empty text for no file. `config` may be null; otherwise it
+ * heads a buffer of `size` bytes that receives the settings. A fault in a file answers its own
+ * code, and VeskQueryConfigurationError tells where it is.
  */
 int16_t VeskQueryConfiguration(const char* file, CONFIG* config, uint16_t size, VESK_FLAGS flags)
     VESK_SYMBOL("VESKQUERYCONFIGURATION");

@@ -216,14 +216,21 @@ void cfg_read(std::optional<std::string_view> name, const cfg_read_options& opti
     if (options.as_master || options.reread_master || options.skip_master)
         state.master_read = options.skip_master || !options.reread_master;
 
-    // A master that could not be read is tried again, or its restrictions would lapse.
+    // A master that could not be read is tried again, or its restrictions would lapse. Nothing
+    // includes it, so the host hears of it with no including file.
     if (const std::string master = stamped().master_config; !state.master_read && !master.empty()) {
         state.master_read = true;
         scope_exit failed([] { state.master_read = false; });
+        notify_cfg_include("", master, 0);
         read_and_verify(master, true);
         failed.dismiss();
     }
     read_and_verify(name, options.as_master);
+}
+
+void cfg_master_lapsed()
+{
+    state.master_read = false;
 }
 
 const cfg_position& cfg_last_position()

@@ -14,13 +14,17 @@ namespace vesk {
 struct cfg_read_options {
     bool as_master = false; // the file may DISALLOW directives, and stands in for the master
     bool reread_master = false;
-    bool skip_master = false;
+    bool skip_master = false; // until the next reset
 };
 
-// Reads the stamped master configuration, once in the library's life, and then the named file or
-// the "vcs.cfg" in a named directory. Without a name that is "vcs.cfg" in the current directory, or
-// else what VCSCFG names. An error ends the operation.
+// Reads the stamped master configuration in master mode, unless it has been read since the last
+// reset, and then the named file or the "vcs.cfg" in a named directory. Without a name that is
+// "vcs.cfg" in the current directory, or else what VCSCFG names. An error ends the operation.
 void cfg_read(std::optional<std::string_view> name, const cfg_read_options& options = {});
+
+// The reset has taken the master's settings and DISALLOW marks away, so the next read brings them
+// back.
+void cfg_master_lapsed();
 
 // Where reading stands, or where it ended with an error; line 0 once a file has been read whole.
 struct cfg_position {

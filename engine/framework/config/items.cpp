@@ -1,6 +1,7 @@
 #include "engine/framework/config/items.h"
 
 #include "engine/framework/config/aliases.h"
+#include "engine/framework/config/config_files.h"
 #include "engine/framework/config/directives.h"
 #include "engine/framework/config/file_types.h"
 #include "engine/framework/config/settings.h"
@@ -200,6 +201,7 @@ void cfg_reset_defaults()
     vlogin_int = VESK_DEFAULT_VLOGIN;
     logsuf = nullptr;
     disallow_clear();
+    cfg_master_lapsed();
     ftype_reset();
     alias_clear();
     promo_clear();

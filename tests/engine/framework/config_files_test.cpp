@@ -33,10 +33,7 @@ TEST_F(config_files, without_a_name_the_current_directory_comes_before_vcscfg)
 TEST_F(config_files, comments_continuations_includes_and_end)
 {
     listen_to_errors();
-    const auto hear = [](const char* file, const char* included, int16_t depth, int32_t) {
-        return note(std::string(file) + '>' + included + std::to_string(depth));
-    };
-    VeskRegisterCallback(VESK_CB_CFG_INCLUDE, VESK_PROCEDURE(+hear));
+    listen_to_includes();
     write_file("inner.cfg", "%if 1\nBRANCHWARN\nEND\n%endif\nQUIET\n");
     EXPECT_EQ(
         read("  # QUIET\r\n!QUIET\r\n\r\n@ inner.cfg \r\nOWNER a\\\r\nb\r\nOOPS\r\n\x1AQUIET"), 0);
@@ -141,7 +138,7 @@ TEST_F(config_files, lines_are_echoed_after_expansion)
                         "( 1) t.cfg[  4]: ECHO hush\n");
 }
 
-TEST_F(config_files, the_master_is_read_once_and_may_forbid_directives)
+TEST_F(config_files, the_master_binds_after_every_reset_and_may_forbid_directives)
 {
     write_file("home/veskcfg.dll", read_file(built("lib/vesk/veskcfg.dll")));
     set_environment("VESK_HOME", path_of("home").c_str());
@@ -151,16 +148,30 @@ TEST_F(config_files, the_master_is_read_once_and_may_forbid_directives)
         VeskVconfig(nullptr, nullptr, "master.cfg", nullptr, nullptr, nullptr, nullptr, nullptr),
         0);
     listen_to_errors();
+    listen_to_includes();
 
     EXPECT_EQ(read("QUIET\nVERBOSE\nCTRLZ"), 0);
-    EXPECT_THAT(heard, ElementsAre("109 master.cfg:4 OWNER late", "109 t.cfg:1 QUIET"));
+    EXPECT_THAT(heard,
+                ElementsAre(">master.cfg0", "109 master.cfg:4 OWNER late", "109 t.cfg:1 QUIET"));
     EXPECT_EQ(item(VESK_CFG_DISALLOW) + item(VESK_CFG_OWNER) + item(VESK_CFG_CTRLZ),
               "QUIET|OWNERsite1");
 
-    EXPECT_EQ(read("QUIET"), 0);
-    EXPECT_EQ(item(VESK_CFG_QUIET) + item(VESK_CFG_OWNER), "1");
-    EXPECT_EQ(read("QUIET", VESK_CONFIG_REREAD_MASTER), 0);
-    EXPECT_EQ(item(VESK_CFG_QUIET) + item(VESK_CFG_OWNER), "0site");
+    // In this order. A reset drops the master's settings and marks, and reading it again brings
+    // them back, unless the caller skips it or reads a master of its own.
+    const std::tuple<VESK_FLAGS, const char*, bool> cases[] = {
+        {0, "0site", true},
+        {VESK_CONFIG_KEEP_SETTINGS, "0site", false},
+        {VESK_CONFIG_SKIP_MASTER, "1", false},
+        {VESK_CONFIG_REREAD_MASTER, "0site", true},
+        {VESK_CONFIG_AS_MASTER, "1", false},
+        {0, "0site", true},
+    };
+    for (const auto& [flags, quiet_and_owner, master_heard] : cases) {
+        EXPECT_EQ(read("QUIET", flags), 0) << flags;
+        EXPECT_EQ(item(VESK_CFG_QUIET) + item(VESK_CFG_OWNER), quiet_and_owner) << flags;
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), ">master.cfg0"), master_heard ? 1 : 0)
+            << flags;
+    }
 
     // Master mode does not outlive the file that was read in it, even when that fails.
     EXPECT_EQ(read("DISALLOW CTRLZ\nABORT 9", VESK_CONFIG_AS_MASTER), 9);

@@ -58,6 +58,15 @@ protected:
         VeskRegisterCallback(VESK_CB_CFG_ERROR, VESK_PROCEDURE(+hear));
     }
 
+    // Each is heard as "file>included depth", without the blank.
+    static void listen_to_includes()
+    {
+        const auto hear = [](const char* file, const char* included, int16_t depth, int32_t) {
+            return note(std::string(file) + '>' + included + std::to_string(depth));
+        };
+        VeskRegisterCallback(VESK_CB_CFG_INCLUDE, VESK_PROCEDURE(+hear));
+    }
+
     static int16_t note(const std::string& text)
     {
         heard.push_back(text);

@@ -59,6 +59,7 @@ TEST_F(stamped_block, stamped_values_are_read_back_and_reach_the_settings)
     EXPECT_EQ(cfg_area.access_db, database.substr(0, 81));
     EXPECT_TRUE(cfg_area.id_count == 5 && cfg_area.id_sources[1] == VESK_ID_WNET);
 
+    write_file("m.cfg", "");
     ASSERT_EQ(read("ACCESSDB mine\nLOGIN VCSID", VESK_CONFIG_SKIP_MASTER), 0);
     ASSERT_EQ(read(""), 0);
     EXPECT_EQ(item(VESK_CFG_ACCESSDB) + item(VESK_CFG_LOGIN), database + "VLOGIN,WNET");

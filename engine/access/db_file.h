@@ -21,7 +21,6 @@
 
 namespace vesk {
 
-inline constexpr message msg_for_reading{178, " for reading"};
 inline constexpr message msg_access_db_label{257, "access database "};
 inline constexpr message msg_database_label{260, "database "};
 inline constexpr message msg_bad_record_type{263, "%s: error: unknown record type \"%d\".\n"};

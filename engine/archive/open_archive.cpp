@@ -21,10 +21,32 @@ constexpr std::string_view working_copy_name = "__vwlog_._v_";
 constexpr std::string_view saved_tail_name = "_logtmp_._v_";
 constexpr std::string_view first_tail_name = "_logold_._v_";
 
+// Closed when the file cannot be opened. Running out of handles ends the operation.
+block_file open_log_file(std::string_view path, unsigned xio_flags)
+{
+    block_file file = vcs_vsopen(path, xio_flags);
+    if (!file.is_open() &&
+        (xio_error() == xio_errors::no_slot || xio_error() == xio_errors::no_system_handle))
+        fail(gen_err::out_of_handles, log_label, host_path(path));
+    return file;
+}
+
 block_file open_as_archive(std::string_view path, unsigned xio_flags)
 {
     block_file file = log_open_checked(path, xio_flags);
     if (!file.is_open())
+        fail(gen_err::not_an_archive, host_path(path));
+    return file;
+}
+
+// The working copy is made by reading the whole archive, so a file that cannot be read is told
+// apart from one that is no archive.
+block_file open_to_copy(std::string_view path)
+{
+    block_file file = open_log_file(path, 0);
+    if (!file.is_open())
+        fail(gen_err::cant_open, log_label, host_path(path), msg_for_reading);
+    if (!log_has_signature(file.get()))
         fail(gen_err::not_an_archive, host_path(path));
     return file;
 }
@@ -50,12 +72,8 @@ block_file open_in_place(std::string_view path)
 
 block_file log_open_checked(std::string_view path, unsigned xio_flags)
 {
-    block_file file = vcs_vsopen(path, xio_flags);
-    if (file.is_open())
-        return log_has_signature(file.get()) ? std::move(file) : block_file();
-    if (xio_error() == xio_errors::no_slot || xio_error() == xio_errors::no_system_handle)
-        fail(gen_err::out_of_handles, log_label, host_path(path));
-    return file;
+    block_file file = open_log_file(path, xio_flags);
+    return file.is_open() && log_has_signature(file.get()) ? std::move(file) : block_file();
 }
 
 open_archive::open_archive(std::string_view path, archive_mode mode, read_scope scope) : mode_(mode)
@@ -74,9 +92,12 @@ open_archive::open_archive(std::string_view path, archive_mode mode, read_scope 
         return;
     }
     in_place_ = mode_ == archive_mode::update && settings.updateInPlace;
-    file_ = in_place_ ? open_in_place(context_.path) : open_as_archive(context_.path, 0);
+    const bool copies = mode_ == archive_mode::update && !in_place_;
+    file_ = in_place_ ? open_in_place(context_.path)
+            : copies  ? open_to_copy(context_.path)
+                      : open_as_archive(context_.path, 0);
     context_.handle = file_.get();
-    if (mode_ == archive_mode::update && !in_place_) {
+    if (copies) {
         context_.handle = new_file();
         vcs_copy_range_checked(whole_file(file_.get()), context_.handle);
         file_ = {};

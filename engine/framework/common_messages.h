@@ -10,6 +10,9 @@ inline constexpr message msg_temp_label{10, "temp "};
 inline constexpr message msg_archive_label{222, "archive "};
 inline constexpr message msg_virtual_label{239, "virtual "};
 
+// What a file could not be opened for.
+inline constexpr message msg_for_reading{178, " for reading"};
+
 inline constexpr message msg_column_mask{4, "column mask"};
 inline constexpr message msg_access_violation{15, "%s: access violation - archive \"%s\"\n"};
 inline constexpr message msg_cant_open_file{60, "%s: can't open file \"%s\".\n"};

@@ -2,6 +2,7 @@
 
 #include "engine/access/language/source.h"
 #include "engine/framework/callbacks.h"
+#include "engine/framework/common_messages.h"
 #include "engine/framework/config/settings.h"
 #include "engine/framework/errors.h"
 #include "engine/framework/files/exclusion.h"

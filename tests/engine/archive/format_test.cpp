@@ -1,6 +1,7 @@
 #include "engine/archive/format/section_rewrite.h"
 #include "engine/archive/storage/store_text.h"
 #include "engine/framework/upcalls.h"
+#include "platform/testing/file_faults.h"
 #include "tests/engine/archive/store_fixture.h"
 
 namespace vesk::test {
@@ -104,6 +105,27 @@ TEST_F(archive_format, minor_version_zero_is_outdated)
     std::string old = bytes::archive({});
     old[29] = 0;
     EXPECT_FALSE(log_check_structure(load(old)));
+}
+
+// Reading cannot tell a file that refuses to be read from one that is no archive. An update, which
+// copies the file first, can.
+TEST_F(archive_format, an_update_names_an_archive_that_cannot_be_read)
+{
+    write_file("a.c_v", bytes::archive_of({"1.1"}));
+    VeskRedirectOutput("out", VESK_REDIRECT_ERROR);
+    const platform::testing::intercepted_files unreadable([](const auto& call) {
+        return call.name == "open" && call.path.ends_with("a.c_v") ? EACCES : 0;
+    });
+    const std::pair<archive_mode, result> cases[] = {
+        {archive_mode::read, VESK_E_BAD_ARCHIVE},
+        {archive_mode::update, VESK_E_ACCESS_DENIED},
+    };
+    for (const auto& [mode, code] : cases)
+        EXPECT_EQ(attempt([&] { open_archive("a.c_v", mode, read_scope::header); }), code);
+    const std::string archive = '"' + path_of("a.c_v") + '"';
+    EXPECT_EQ(read_file("out"), "vesk: error, " + archive + " is not a Vesk archive.\n" +
+                                    "vesk: error, can't open logfile " + archive +
+                                    " for reading.\n");
 }
 
 TEST_F(archive_format, older_revisions_are_read_only_when_they_are_asked_for)

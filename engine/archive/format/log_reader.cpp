@@ -169,14 +169,13 @@ stored_text log_find_text(log_cursor records)
     if (!text)
         log_corrupted(records.file);
 
-    // What follows is read in any case: a damaged length shows in that it leads nowhere.
+    // What follows is read in any case: a damaged length shows in that it leads nowhere. An empty
+    // text record is a compressed one only when a compressed record follows it.
     auto next = log_next_record(records);
     stored_text found{text->tag, text->start, false, text->body};
     if (text->body.at_end() && next &&
         (next->tag == tag::compressed_text || next->tag == tag::compressed_delta))
         found = {text->tag, text->start, true, next->body};
-    else if (text->body.at_end() && next)
-        log_corrupted(records.file);
     while (next)
         next = log_next_record(records);
     if (records.remaining() != end_record_size)

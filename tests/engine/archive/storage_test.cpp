@@ -49,7 +49,10 @@ TEST_F(text_storage, every_form_of_text_is_rebuilt)
     for (const auto& [number, text] : texts)
         EXPECT_EQ(text_of(archive, number), text) << number;
 
-    EXPECT_EQ(text_of(load(bytes::archive({bytes::head("1.1", "")})), "1.1"), "");
+    // Only a compressed record may follow an empty text record, and none has to.
+    for (const std::string& empty : {long_record('G', ""), record('G', "") + record('q', "x"),
+                                     record('F', "") + record('M', std::string(12, '\0'))})
+        EXPECT_EQ(text_of(load(bytes::archive({revision(3, "1.1", empty)})), "1.1"), "");
 }
 
 // The small limits make the chain write out its intermediate texts.

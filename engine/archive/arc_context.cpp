@@ -86,13 +86,15 @@ void read_other_revisions(arc_context& archive)
     archive.scope = read_scope::everything;
 }
 
-// The oldest archives do not say which number a lock reserves.
+// The oldest archives do not say which number a lock reserves. A lock for which no number is left
+// stays without one.
 void complete_locks(arc_context& archive)
 {
     for (lock_rec& lock : archive.locks)
         if (lock.target.empty())
             if (const rev_node* node = rev_find_node(archive, lock.revision))
-                lock.target = rev_next_number(archive, *node, {.count_locks = true});
+                lock.target =
+                    rev_next_number(archive, *node, {.count_locks = true}).value_or(rev_num());
 }
 
 // Reads as much of the tree as it takes to know whether a number is in it.

@@ -30,12 +30,14 @@ bool has_second_lock(const arc_context& archive, const rev_node& node)
                          [&](const lock_rec& lock) { return lock.revision == node.number; }) > 1;
 }
 
-rev_num start_of_new_branch(arc_context& archive, const rev_node& node)
+// Nothing once the branch numbers of the node have run out.
+std::optional<rev_num> start_of_new_branch(arc_context& archive, const rev_node& node)
 {
     log_extend_scope(archive, read_scope::everything);
     rev_num branch = node.number.extended(node.branches.empty() ? 0 : node.branches.front().number);
     do
-        branch = successor(archive, branch);
+        if (!rev_increment(branch))
+            return std::nullopt;
     while (is_reserved(archive, node, branch.extended(0)));
     return branch.extended(0);
 }
@@ -52,7 +54,8 @@ std::optional<rev_num> rev_pending_branch_base(arc_context& archive)
     return base && branch && *base == *branch ? std::optional(*base) : std::nullopt;
 }
 
-rev_num rev_next_number(arc_context& archive, const rev_node& node, numbering_options options)
+std::optional<rev_num> rev_next_number(arc_context& archive, const rev_node& node,
+                                       numbering_options options)
 {
     if (options.force_branch || !node.is_tip() || rev_pending_branch_base(archive) == node.number)
         return start_of_new_branch(archive, node);
@@ -64,6 +67,16 @@ rev_num rev_next_number(arc_context& archive, const rev_node& node, numbering_op
     while (is_reserved(archive, node, candidate))
         candidate = successor(archive, candidate);
     return candidate;
+}
+
+rev_num rev_next_number_checked(arc_context& archive, const rev_node& node,
+                                numbering_options options)
+{
+    auto number = rev_next_number(archive, node, options);
+    if (!number)
+        fail(gen_err::no_revision_number, platform::host_path(archive.path),
+             rev_to_string(node.number));
+    return std::move(*number);
 }
 
 } // namespace vesk

@@ -50,9 +50,15 @@ struct numbering_options {
 };
 
 // The number for a revision that follows `node`: the next on its line, or the first of a new
-// branch. It is neither in the archive nor reserved by a lock on the node. Ends the operation when
-// the numbers have run out.
-rev_num rev_next_number(arc_context& archive, const rev_node& node, numbering_options options = {});
+// branch. It is neither in the archive nor reserved by a lock on the node. Nothing when a branch
+// is needed and the node has no branch number left; ends the operation when its line has no
+// number left.
+std::optional<rev_num> rev_next_number(arc_context& archive, const rev_node& node,
+                                       numbering_options options = {});
+
+// The same for a revision or a lock that is about to be made: no number ends the operation.
+rev_num rev_next_number_checked(arc_context& archive, const rev_node& node,
+                                numbering_options options = {});
 
 // What BASEVERSION names while BRANCHVERSION, being the DEFAULTVERSION, still names the same: the
 // next check-in after that revision starts the branch.

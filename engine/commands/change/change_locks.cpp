@@ -205,8 +205,8 @@ result take_lock(arc_context& archive, const arc_change_req& request, const std:
         if (const result refusal = lock_branch_warning(node, archive.workfile, ask_branch))
             return refusal;
 
-    const lock_rec lock{std::string(current_user()), node.number, rev_next_number(archive, node),
-                        group};
+    const lock_rec lock{std::string(current_user()), node.number,
+                        rev_next_number_checked(archive, node), group};
     append_lock(records, lock);
     if (!group.empty()) {
         apply_name_change(records, {tag::group, name_change::action::remove, group, group});

@@ -176,7 +176,7 @@ outcome<revision_place> place_at(arc_context& archive, const rev_num& number)
 rev_num number_for(arc_context& archive, const lock_rec& lock)
 {
     const rev_node* locked = lock.target.empty() ? rev_find_node(archive, lock.revision) : nullptr;
-    return locked ? rev_next_number(archive, *locked) : lock.target;
+    return locked ? rev_next_number_checked(archive, *locked) : lock.target;
 }
 
 outcome<revision_place> use_lock(arc_context& archive, const outcome<lock_rec*>& chosen,
@@ -219,7 +219,7 @@ outcome<revision_place> place_without_lock(arc_context& archive, const put_reque
         return place_at(archive, given);
     const rev_node* start =
         request.revision_is_default ? rev_spec_node(archive, request.revision) : nullptr;
-    return place_at(archive, rev_next_number(archive, start ? *start : *rev_head(archive)));
+    return place_at(archive, rev_next_number_checked(archive, start ? *start : *rev_head(archive)));
 }
 
 } // namespace
@@ -230,7 +230,7 @@ outcome<revision_place> choose_lock(arc_context& archive, const put_request& req
     auto place = archive.has(arc_flag::check_lock) ? place_by_lock(archive, request, given)
                                                    : place_without_lock(archive, request, given);
     if (place && request.new_branch && place->parent->is_tip())
-        place->number = rev_next_number(archive, *place->parent, {.force_branch = true});
+        place->number = rev_next_number_checked(archive, *place->parent, {.force_branch = true});
     return place;
 }
 

@@ -93,8 +93,8 @@ result check_overwrite(const arc_context& archive, const rev_node& node, std::st
 // Answers the number that the lock reserves.
 rev_num take_lock(arc_context& archive, const rev_node& node, const get_request& request)
 {
-    const lock_rec lock{std::string(current_user()), node.number, rev_next_number(archive, node),
-                        request.group};
+    const lock_rec lock{std::string(current_user()), node.number,
+                        rev_next_number_checked(archive, node), request.group};
     header_records records = log_read_header_records(archive);
     if (!lock.group.empty() && !archive_group_lookup(archive, lock.group))
         records.push_back(group_record(lock.group, node.number));

@@ -140,8 +140,8 @@ TEST_F(revisions, the_next_number_continues_a_line_or_starts_a_branch)
     };
     for (const auto& each : cases) {
         arc_context& archive = history(each.header);
-        EXPECT_EQ(rev_to_string(rev_next_number(archive, node(archive, each.after), each.options)),
-                  each.expected);
+        EXPECT_EQ(rev_next_number(archive, node(archive, each.after), each.options),
+                  number(each.expected));
     }
 
     arc_context& branched = load(bytes::archive_of({"1.1.1.0", "1.1"}), read_scope::head);
@@ -149,6 +149,19 @@ TEST_F(revisions, the_next_number_continues_a_line_or_starts_a_branch)
               number("1.1.2.0"));
     arc_context& full = load(bytes::archive_of({"1.65535"}));
     EXPECT_EQ(attempt([&] { rev_next_number(full, *rev_head(full)); }), VESK_E_INTERNAL);
+}
+
+// A lock that could reserve no number is read all the same, without one.
+TEST_F(revisions, no_number_is_left_after_the_last_branch_number)
+{
+    arc_context& archive =
+        load(bytes::archive_of({"1.1", "1.1.65535.0", "1.2"}, named('R', "jo", "1.1")));
+    EXPECT_EQ(archive.locks[0].target, rev_num());
+    const rev_node& last_branched = node(archive, "1.1");
+    EXPECT_EQ(rev_next_number(archive, last_branched), std::nullopt);
+    EXPECT_EQ(rev_next_number(archive, *rev_head(archive), {.force_branch = true}),
+              number("1.2.1.0"));
+    EXPECT_EQ(attempt([&] { rev_next_number_checked(archive, last_branched); }), VESK_E_INTERNAL);
 }
 
 TEST_F(revisions, the_base_of_a_pending_branch_is_followed_by_a_branch)

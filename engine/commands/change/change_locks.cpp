@@ -92,13 +92,15 @@ struct unlock_tally {
     bool refused = false;
 };
 
+using lock_owners = function_ref<bool(const lock_rec&)>;
+
 // An empty revision matches every lock.
-void unlock_walk(arc_context& archive, std::string_view user, const rev_num& revision,
+void unlock_walk(arc_context& archive, lock_owners whose, const rev_num& revision,
                  unlock_tally& tally)
 {
     for (lock_rec& lock : archive.locks) {
         yield_to_host();
-        if (lock.dropped || (user != every_user && !same_user(lock.user, user)) ||
+        if (lock.dropped || !whose(lock) ||
             (!revision.empty() && lock.revision != revision && lock.target != revision))
             continue;
         ++tally.matched;
@@ -149,11 +151,17 @@ result unlock_request(arc_context& archive, const arc_change_req& request)
     std::string user = request.unlock_user.value_or("");
     if (user.empty())
         user = text.empty() ? current_user() : every_user;
+    const auto is_own = [](const lock_rec& lock) { return same_user(lock.user, current_user()); };
+    const auto is_other = [&](const lock_rec& lock) { return !is_own(lock); };
+    const auto is_users = [&](const lock_rec& lock) { return same_user(lock.user, user); };
     unlock_tally tally;
-    if (user == every_user)
-        unlock_walk(archive, current_user(), *revision, tally);
-    if (!tally.refused)
-        unlock_walk(archive, user, *revision, tally);
+    if (user == every_user) {
+        // The user's own locks go first, without questions; the others' follow all the same.
+        unlock_walk(archive, is_own, *revision, tally);
+        unlock_walk(archive, is_other, *revision, tally);
+    } else {
+        unlock_walk(archive, is_users, *revision, tally);
+    }
 
     if (tally.matched > 0)
         return tally.refused ? VESK_E_ACCESS_VIOLATION : VESK_OK;

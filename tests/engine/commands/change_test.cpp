@@ -574,6 +574,30 @@ TEST_F(guarded_change, each_privilege_refuses_its_change)
     EXPECT_EQ(group("TEST", "1.1"), 0);
 }
 
+// The locks of every user: another's is asked about even when one of the user's own may not go, and
+// none goes.
+TEST_F(guarded_change, every_user_is_asked_about_after_a_refusal_of_an_own_lock)
+{
+    configure("MULTILOCK\nVCSID limited");
+    ASSERT_EQ(take("1.3") | take("1.3", "bob", nullptr, VESK_LOCK_MULTILOCK), 0);
+    act_as("limited", "UNLIMITED, NOUNLOCK");
+    answer_questions(VESK_REPLY_YES);
+    output();
+    for (const VESK_CHANGE_REQUEST& request :
+         {VESK_CHANGE_REQUEST{.unlock = "1.3"},
+          VESK_CHANGE_REQUEST{.unlock = "", .unlock_user = "*"}}) {
+        EXPECT_REFUSED(modify(request), VESK_E_ACCESS_VIOLATION);
+        EXPECT_EQ(output(),
+                  "Vesk API: access violation - archive \"a.c_v\"\n"
+                  "    Unlock not allowed by \"limited\".\n"
+                  "Revision 1.3 of archive \"a.c_v\" is locked by\n    \"bob\" for 1.3.1.0."
+                  "Removed lock on \"a.c_v\" rev 1.3 for 1.3.1.0 owned by \"bob\".\n");
+        const auto asked = std::exchange(questions, {});
+        ASSERT_EQ(asked.size(), 1U);
+        EXPECT_EQ(asked[0].kind, VESK_ASK_UNLOCK_ANYWAY);
+    }
+}
+
 using promotion_tree = engine_test;
 
 TEST_F(promotion_tree, chains_join_and_are_checked)

@@ -1091,7 +1091,9 @@ int16_t VeskVersionToRevision(ARCHIVEHANDLE handle, const char* archive, const c
 /*
  * Gives a revision extended attributes. `entries` are `count` in a row, each a 16-bit length and
  * that many bytes: a name, a NUL and a value. One without a value removes its attribute. The
- * archive may be a wildcard, and then the first failure ends the call.
+ * archive may be a wildcard, and then the first failure ends the call. A malformed entry, or a
+ * malformed first one when `count` is 0, answers VESK_E_INVALID_PARAMETER before any archive is
+ * opened.
  */
 int16_t VeskPutExtRevAttribute(ARCHIVEHANDLE handle, const char* archive, const char* revision,
                                const void* entries, uint16_t count)

@@ -17,15 +17,17 @@ namespace {
 constexpr std::size_t length_word_size = 2;
 constexpr std::size_t max_length_word = 0xFFFF;
 
-// Nothing when one of the host's entries is malformed.
+// Nothing when one of the host's entries is malformed; the first one counts even when the count is
+// 0, so that a call that passes no entry in the right form changes nothing.
 std::optional<std::vector<std::string_view>> read_entries(const char* bytes, int count)
 {
     std::vector<std::string_view> entries;
-    for (; count > 0; --count) {
+    for (int each = 0; each < std::max(count, 1); ++each) {
         const std::string_view entry(bytes + length_word_size, get_le16(bytes));
         if (!is_attribute_entry(entry))
             return std::nullopt;
-        entries.push_back(entry);
+        if (each < count)
+            entries.push_back(entry);
         bytes = entry.data() + entry.size();
     }
     return entries;

@@ -390,6 +390,18 @@ TEST_F(extended_attributes, are_added_replaced_and_removed_on_any_revision)
     EXPECT_EQ(read(nullptr, 2, "*.c_v"), "..<7>");
 }
 
+// Even with no entry to store, the first is looked at: it shows what the host meant to pass.
+TEST_F(extended_attributes, a_malformed_first_entry_is_refused_before_any_archive_is_opened)
+{
+    const std::string malformed = entry("no name");
+    for (const char* archive : {"a.c", "missing.c"})
+        for (const int count : {0, 1})
+            EXPECT_EQ(VeskPutExtRevAttribute(by_name, archive, "1.1", malformed.data(), count),
+                      VESK_E_INVALID_PARAMETER)
+                << archive << ' ' << count;
+    EXPECT_EQ(read_file("a.c_v"), sample());
+}
+
 TEST_F(extended_attributes, a_wildcard_gives_them_to_each_archive_up_to_the_first_failure)
 {
     EXPECT_EQ(store("a.c", "1.1", {"a|1", "no name"}), VESK_E_INVALID_PARAMETER);

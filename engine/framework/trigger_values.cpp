@@ -91,16 +91,15 @@ std::string trigger_values::fill_in(std::string_view command_line)
     return platform::join_command_line(words);
 }
 
-// One line for each variable. The description comes last and whole, so it alone keeps its line
-// ends.
+// One line for each variable, a missing value included. The description comes last and whole, so
+// it alone keeps its line ends.
 std::string trigger_values::write_parameter_file()
 {
     std::string text;
     for (const variable& each : variables_)
         if (each.name != description_variable)
             text += format_text("%s=%s\n", each.name, on_one_line(each.value));
-    if (raised_.values.description)
-        text += format_text("%s=%s\n", description_variable, *raised_.values.description);
+    text += format_text("%s=%s\n", description_variable, raised_.values.description.value_or(""));
 
     parameter_file_ =
         block_file(xio_create_unique(settings.workDir, "parm%04x.tmp", xio_flag::temporary));

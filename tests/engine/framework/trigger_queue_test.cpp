@@ -7,6 +7,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
 
 class trigger_queue : public engine_test {
 protected:
@@ -88,6 +89,17 @@ TEST_F(trigger_queue, a_line_end_in_a_value_cannot_forge_a_line_of_the_parameter
     ASSERT_EQ(VeskRegisterEvent(VESK_EVENT_PRE_PUT, 1, "cp __EventParmFile__ seen"), VESK_OK);
     ASSERT_EQ(attempt([] { event_raise(event::pre_put, {.version = "v\nEVENTUSERID=root"}); }), 0);
     EXPECT_THAT(read_file("seen"), HasSubstr("\nEVENTVERSION=v EVENTUSERID=root\n"));
+}
+
+TEST_F(trigger_queue, the_parameter_file_has_a_line_for_every_variable)
+{
+    ASSERT_EQ(VeskRegisterEvent(VESK_EVENT_PRE_PUT, 1, "cp __EventParmFile__ seen"), VESK_OK);
+    ASSERT_EQ(attempt([] { event_raise(event::pre_put, {.user = "ann", .lock = true}); }), 0);
+    EXPECT_THAT(read_file("seen"),
+                MatchesRegex("EVENTNAME=PrePut\nEVENTARCHIVE=\nEVENTWORKFILE=\nEVENTUSERID=ann\n"
+                             "EVENTLOCK=YES\nEVENTREVISION=\nEVENTVERSION=\nEVENTGROUP=\n"
+                             "EVENTJOURNALFILE=\nEVENTJOURNALENTRY=\nEVENTDATE=[0-9]{6,7}\n"
+                             "EVENTTIME=[0-9]{6}\nEVENTCHGDESC=\n"));
 }
 
 TEST_F(trigger_queue, a_trigger_lasts_until_it_is_removed_or_the_settings_are_reset)

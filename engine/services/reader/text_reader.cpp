@@ -99,13 +99,18 @@ bool text_reader::strip_continuation(std::string& line) const
     return continued;
 }
 
-// A directive is continued by the lines behind it whether or not they would be delivered.
+// A directive is continued by the lines behind it whether or not they would be delivered. One that
+// the end of the file cuts off is dropped unread, like any other unfinished line. False when
+// reading stops.
 bool text_reader::run_directive(std::string line)
 {
     std::string joined;
     while (strip_continuation(line)) {
         joined += line;
-        line = read_physical_line().value_or("");
+        auto next = read_physical_line();
+        if (!next)
+            return false;
+        line = std::move(*next);
     }
     directive_error_ = processor_->handle(joined + line);
     if (directive_error_ != cond_error::none)

@@ -40,7 +40,8 @@ public:
     // Fails, and pops nothing, when the file has left a conditional open.
     reader_status pop();
 
-    // Nothing at the end of the innermost file, or after an error, which `status` then shows.
+    // Nothing at the end of the innermost file, or after an error, which `status` then shows. A
+    // line that is still continued when the file ends is dropped.
     std::optional<std::string> getline();
 
     reader_status status() const { return status_; }

@@ -49,6 +49,8 @@ TEST_F(reader, delivers_logical_lines)
         {"a\r\n\nb\r\r\nlast", "a||b|last|"},
         {"a \\\r\n b\\\nc\nd\n", "a  bc|d|"},
         {"a\nunfinished\\\n", "a|"},
+        {"a\n%if 1 \\\n", "a|"},
+        {"a\n%else\\", "a|"},
         {"a\nb\x1A"
          "c\nd\n",
          "a|b|"},
@@ -57,8 +59,9 @@ TEST_F(reader, delivers_logical_lines)
     };
     for (const auto& [content, expected] : cases) {
         open("f", content);
-        EXPECT_EQ(rest(), expected);
-        EXPECT_EQ(lines.pop(), reader_status::ok);
+        EXPECT_EQ(rest(), expected) << content;
+        EXPECT_EQ(lines.status(), reader_status::ok) << content;
+        EXPECT_EQ(lines.pop(), reader_status::ok) << content;
     }
 }
 

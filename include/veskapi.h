@@ -1467,7 +1467,14 @@ int16_t vcs_init(const char* program) VESK_SYMBOL("_vcs_init");
 /* Sets the engine's locale from LANG, the LC_ variables and vesk.ini. */
 void vcs_setlocale(void) VESK_SYMBOL("_vcs_setlocale");
 
-/* Formatted output to the engine's standard error; `Report` is silent under `quiet`. */
+/*
+ * Formatted output to the engine's standard error; `Report` is silent under `quiet`. The format is
+ * the engine's own: the conversions b (binary), c, d, o, s, u, x and X, a maximum width after a
+ * comma ("%3,5d" shows a number too wide for 5 as stars), and "%1$s" for arguments by position;
+ * there are no floating conversions. A number, a character and a "*" width are passed as an int of
+ * which only the low 16 bits count, so that "%u" of -5 prints 65531; "l" makes a number a long. A
+ * "%c" of 0 prints nothing. The arguments of `rpt_gen_err` are read in the same way.
+ */
 enum { VESK_TO_OUTPUT = 1, VESK_TO_ERROR = 2 };
 void errmsg(const char* format, ...) VESK_SYMBOL("_errmsg");
 void Report(int16_t stream, const char* format, ...) VESK_SYMBOL("_Report");

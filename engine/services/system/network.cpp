@@ -98,7 +98,7 @@ void ns_trace(const char* format, ...)
     std::va_list arguments;
     va_start(arguments, format);
     try {
-        write_trace(format, format_args_from(format, arguments));
+        write_trace(format, printf_args_from(format, arguments));
     } catch (const std::bad_alloc&) {
         // The line is lost; no exception may pass through a driver.
     }

@@ -7,8 +7,13 @@
 
 namespace vesk {
 
-// Reads the variable arguments of a caller in C, as the caller's own format describes them: an int
-// for a number, a long for one with "l", and a pointer for a text.
+// Reads the variable arguments of a caller in C, as the caller's own format describes them.
+
+// In the engine's dialect: a number without "l" is an int of which only the low 16 bits count, and
+// so is a "*"; a number with "l" is a long, and a text a pointer.
 std::vector<format_arg> format_args_from(std::string_view format, std::va_list arguments);
+
+// In the C library's dialect: an int, or a long with "l"; a pointer for a text or "p".
+std::vector<format_arg> printf_args_from(std::string_view format, std::va_list arguments);
 
 } // namespace vesk

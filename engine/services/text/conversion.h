@@ -1,6 +1,7 @@
 // What the two dialects of formatting share.
 #pragma once
 
+#include "engine/services/function_ref.h"
 #include "engine/services/text/format.h"
 
 #include <optional>
@@ -24,6 +25,9 @@ private:
     format_args rest_;
 };
 
+// Gives the argument that a "*" stands for.
+using star_source = function_ref<std::optional<int>()>;
+
 // Removes the leading digits and gives their value, which is limited to that of a sane width.
 int take_width_digits(std::string_view& format);
 
@@ -39,10 +43,14 @@ struct sequential_format {
 // Nothing for any other format, and for one that does not use each position from 1 up once.
 std::optional<sequential_format> make_sequential(std::string_view format);
 
-enum class c_type { integer, long_integer, text };
+// What a caller in C passes for a conversion or a "*": an int of which only the low 16 bits count,
+// an int, a long, a text or a pointer.
+enum class c_type { short_integer, integer, long_integer, text, pointer };
 
-// What a caller in C passes for a sequential format in the engine's dialect.
-std::vector<c_type> c_types_in(std::string_view format);
+// What a caller in C passes for a sequential format, in the engine's dialect and in the C
+// library's.
+std::vector<c_type> format_c_types(std::string_view format);
+std::vector<c_type> printf_c_types(std::string_view format);
 
 using formatter = void (*)(std::string& out, std::string_view format, argument_list args);
 

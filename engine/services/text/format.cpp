@@ -1,5 +1,4 @@
 // The engine's own dialect:  % [flags] [width] [, maximum width] [. precision] [l] conversion
-#include "engine/services/function_ref.h"
 #include "engine/services/text/conversion.h"
 #include "engine/services/text/text.h"
 
@@ -24,9 +23,6 @@ struct specification {
     char letter = 0;
 };
 
-// Gives the argument that a "*" stands for.
-using star_source = function_ref<std::optional<int>()>;
-
 bool starts_with_amount(std::string_view format)
 {
     return !format.empty() && (is_decimal_digit(format[0]) || format[0] == '*');
@@ -45,6 +41,12 @@ int take_amount(std::string_view& format, star_source take_star, specification& 
             spec.lacks_argument = true;
     }
     return amount;
+}
+
+// Digits of the width that begin with "0", also behind a "*".
+bool asks_for_zeros(std::string_view width)
+{
+    return width.starts_with('0') || width.find("*0") != npos;
 }
 
 void take_flags(std::string_view& format, specification& spec)
@@ -68,9 +70,10 @@ std::optional<specification> take_specification(std::string_view& format, star_s
 {
     specification spec;
     take_flags(format, spec);
-    if (format.starts_with('0'))
-        spec.padding = '0';
+    const std::string_view width_start = format;
     spec.width = take_amount(format, take_star, spec);
+    if (asks_for_zeros(width_start.substr(0, width_start.size() - format.size())))
+        spec.padding = '0';
     if (take_if(format, ',')) {
         if (!starts_with_amount(format))
             return std::nullopt;
@@ -101,8 +104,11 @@ std::string number_text(const format_arg& number, const specification& spec)
     const std::uint64_t value = unsigned_value(number);
     const bool zero_is_blank = spec.precision == 0 && spec.width == 0 && !spec.alternate;
     switch (spec.letter) {
-    case 'c':
-        return {static_cast<char>(value)};
+    case 'c': {
+        // A one-character string, which a NUL leaves empty.
+        const auto byte = static_cast<char>(value);
+        return byte == '\0' ? std::string() : std::string(1, byte);
+    }
     case 'd':
         if (spec.sign && number.number >= 0)
             return spec.sign + digits_of(value, 10);
@@ -204,11 +210,12 @@ std::size_t format_vsnprintf(std::span<char> buffer, std::string_view format, fo
     return stored;
 }
 
-std::vector<c_type> c_types_in(std::string_view format)
+// A number is 16 bits unless "l" makes it a long.
+std::vector<c_type> format_c_types(std::string_view format)
 {
     std::vector<c_type> types;
     const auto take_star = [&] {
-        types.push_back(c_type::integer);
+        types.push_back(c_type::short_integer);
         return 0;
     };
     for (take_field(format, '%'); !format.empty(); take_field(format, '%')) {
@@ -218,7 +225,7 @@ std::vector<c_type> c_types_in(std::string_view format)
         if (spec && spec->letter == 's')
             types.push_back(c_type::text);
         else if (spec)
-            types.push_back(spec->is_long ? c_type::long_integer : c_type::integer);
+            types.push_back(spec->is_long ? c_type::long_integer : c_type::short_integer);
     }
     return types;
 }

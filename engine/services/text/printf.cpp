@@ -1,4 +1,4 @@
-// The C library's dialect:  % [flags] [width] [. precision] [h or l] conversion
+// The C library's dialect:  % [flags] [width] [. precision] [h, l or L] conversion
 #include "engine/services/text/conversion.h"
 #include "engine/services/text/text.h"
 
@@ -10,33 +10,36 @@
 namespace vesk {
 namespace {
 
+constexpr std::string_view integer_letters = "cdiouxX";
+
 struct specification {
     std::string_view flags;
     int width = 0; // below 0 to pad on the right
     std::optional<int> precision;
+    std::string_view size; // h, l, L
     char letter = 0;
 
     bool has(char flag) const { return flags.find(flag) != npos; }
 };
 
-std::optional<int> take_amount(std::string_view& format, argument_list& args)
+std::optional<int> take_amount(std::string_view& format, star_source take_star)
 {
-    return take_if(format, '*') ? args.take_width() : take_width_digits(format);
+    return take_if(format, '*') ? take_star() : take_width_digits(format);
 }
 
-std::optional<specification> take_specification(std::string_view& format, argument_list& args)
+std::optional<specification> take_specification(std::string_view& format, star_source take_star)
 {
     specification spec{take_bytes(format, format.find_first_not_of("-+ #0"))};
-    const auto width = take_amount(format, args);
+    const auto width = take_amount(format, take_star);
     if (!width)
         return std::nullopt;
     spec.width = spec.has('-') ? -std::abs(*width) : *width;
     if (take_if(format, '.')) {
-        spec.precision = take_amount(format, args);
+        spec.precision = take_amount(format, take_star);
         if (!spec.precision)
             return std::nullopt;
     }
-    take_bytes(format, format.find_first_not_of("hlL"));
+    spec.size = take_bytes(format, format.find_first_not_of("hlL"));
     if (format.empty())
         return std::nullopt;
     spec.letter = take_bytes(format, 1)[0];
@@ -84,15 +87,28 @@ std::string number_text(const format_arg& number, const specification& spec)
     return spec.letter == 'X' ? mbs_upr(text) : text;
 }
 
+// What the conversion takes, if it is one.
+std::optional<c_type> c_type_of(const specification& spec)
+{
+    if (spec.letter == 's')
+        return c_type::text;
+    if (spec.letter == 'p')
+        return c_type::pointer;
+    if (integer_letters.find(spec.letter) != npos)
+        return spec.size.find('l') != npos ? c_type::long_integer : c_type::integer;
+    return std::nullopt;
+}
+
 // False for an unknown conversion, and for one without a fitting argument.
 bool append_conversion(std::string& out, const specification& spec, argument_list& args)
 {
     using enum format_arg::type;
-    if (std::string_view("cdiouxXsp").find(spec.letter) == npos)
+    const auto type = c_type_of(spec);
+    if (!type)
         return false;
-    const format_arg* arg = args.take(spec.letter == 's'   ? text
-                                      : spec.letter == 'p' ? pointer
-                                                           : number);
+    const format_arg* arg = args.take(*type == c_type::text      ? text
+                                      : *type == c_type::pointer ? pointer
+                                                                 : number);
     if (!arg)
         return false;
 
@@ -111,6 +127,7 @@ bool append_conversion(std::string& out, const specification& spec, argument_lis
 
 void print_sequentially(std::string& out, std::string_view format, argument_list args)
 {
+    const auto take_star = [&] { return args.take_width(); };
     for (;;) {
         out += take_bytes(format, format.find('%'));
         if (format.empty())
@@ -119,7 +136,7 @@ void print_sequentially(std::string& out, std::string_view format, argument_list
         format.remove_prefix(1);
         if (take_if(format, '%'))
             out += '%';
-        else if (const auto spec = take_specification(format, args);
+        else if (const auto spec = take_specification(format, take_star);
                  !spec || !append_conversion(out, *spec, args))
             out += start.substr(0, start.size() - format.size());
     }
@@ -130,6 +147,23 @@ void print_sequentially(std::string& out, std::string_view format, argument_list
 void printf_append(std::string& out, std::string_view format, format_args args)
 {
     format_in_order(print_sequentially, out, format, args);
+}
+
+std::vector<c_type> printf_c_types(std::string_view format)
+{
+    std::vector<c_type> types;
+    const auto take_star = [&] {
+        types.push_back(c_type::integer);
+        return std::optional(0);
+    };
+    for (take_field(format, '%'); !format.empty(); take_field(format, '%')) {
+        if (take_if(format, '%'))
+            continue;
+        if (const auto spec = take_specification(format, take_star))
+            if (const auto type = c_type_of(*spec))
+                types.push_back(*type);
+    }
+    return types;
 }
 
 } // namespace vesk

@@ -32,6 +32,7 @@ TEST(format, converts_numbers)
                       {"%ld %lu", {-5, -5}, "-5 4294967291"},
                       {"%ld", {INT64_MIN}, "-9223372036854775808"},
                       {"%x %X %o %b %c", {255, 255, 8, 5, 0x141}, "ff FF 10 101 A"},
+                      {"[%c][%3c][%-2c]", {0, 0x100, 0}, "[][   ][  ]"},
                       {"%#x %#X %#o %#o %#x", {255, 255, 8, 0, 0}, "0xff 0XFF 010 0 0x0"},
                       {"%+d|% d|%+ d|%+d|%+u", {1, 1, 0, -1, 1}, "+1| 1|+0|-1|1"},
                       {"[%.0x][%.0o][%.0u][%.0d][%1.0x]", {0, 0, 0, 0, 0}, "[][][0][0][0]"},
@@ -44,7 +45,7 @@ TEST(format, pads_and_cuts)
                      {{"%08d|%+05d|% 05d", {-42, 42, 42}, "-0000042|+0042| 0042"},
                       {"%-6s|%6s|%-05d|", {"abc", "abc", 42}, "abc   |   abc|42000|"},
                       {"%.2s|%.0s|%.*s", {"abc", "abc", 1, "abc"}, "ab||a"},
-                      {"%*d|%0*d", {4, 7, 3, 7}, "   7|007"},
+                      {"%*d|%0*d|%*05d", {4, 7, 3, 7, 3, 7}, "   7|007|00007"},
                       {"%3,5d|%3,5d|%5,3d", {123456, 12, 12345}, "*****| 12|12345"},
                       {"%,2s|%2,0s|%,*s", {"abc", "abc", 1, "abc"}, "ab|ab|a"}});
 }
@@ -113,24 +114,39 @@ TEST(format, the_second_dialect_agrees_with_the_c_library)
     expect_as_the_c_library("%*d|%.*s|%3c|%ld", -4, 7, -1, "all", 'x', 1L << 40);
 }
 
-std::string formatted_for_c(const char* format, ...)
+enum class dialect { engine, c_library };
+
+std::string formatted_for_c(dialect way, const char* format, ...)
 {
     std::va_list arguments;
     va_start(arguments, format);
     std::string text;
-    format_append(text, format, format_args_from(format, arguments));
+    if (way == dialect::engine)
+        format_append(text, format, format_args_from(format, arguments));
+    else
+        printf_append(text, format, printf_args_from(format, arguments));
     va_end(arguments);
     return text;
 }
 
 TEST(format, reads_the_arguments_of_a_caller_in_c)
 {
-    EXPECT_EQ(formatted_for_c("%s %d %ld %c %0*d%%", "a", -1, 1L << 40, 'x', 3, 7),
+    using enum dialect;
+    EXPECT_EQ(formatted_for_c(engine, "%s %d %ld %c %0*d%%", "a", -1, 1L << 40, 'x', 3, 7),
               "a -1 1099511627776 x 007%");
-    EXPECT_EQ(formatted_for_c("%2$s %1$ld", 1L << 40, "a"), "a 1099511627776");
+    EXPECT_EQ(formatted_for_c(engine, "%2$s %1$ld", 1L << 40, "a"), "a 1099511627776");
+
+    // Without "l", a number is 16 bits; so is a width.
+    EXPECT_EQ(formatted_for_c(engine, "%d %u %x %c %*d|%lx", -5, -5, 0x12345, 0x141, 0x10003, 7,
+                              0x12345L),
+              "-5 65531 2345 A   7|12345");
+
+    // The C library's dialect reads an int.
+    EXPECT_EQ(formatted_for_c(c_library, "%d %u %x|%s", -5, -5, 0x12345, "a"),
+              "-5 4294967291 12345|a");
 
     // What only looks like a conversion must not use up an argument.
-    EXPECT_EQ(formatted_for_c("100%, so %lld %d %s", 1, "a"), "100%, so %lld 1 a");
+    EXPECT_EQ(formatted_for_c(engine, "100%, so %lld %d %s", 1, "a"), "100%, so %lld 1 a");
 }
 
 } // namespace

@@ -38,6 +38,12 @@ std::vector<format_arg> read_arguments(std::string_view format, types_finder typ
         case c_type::long_integer:
             values.emplace_back(va_arg(arguments, long));
             break;
+        case c_type::floating:
+            values.emplace_back(va_arg(arguments, double));
+            break;
+        case c_type::long_floating:
+            values.emplace_back(static_cast<double>(va_arg(arguments, long double)));
+            break;
         case c_type::text:
             values.emplace_back(va_arg(arguments, const char*));
             break;

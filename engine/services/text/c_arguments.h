@@ -13,7 +13,8 @@ namespace vesk {
 // so is a "*"; a number with "l" is a long, and a text a pointer.
 std::vector<format_arg> format_args_from(std::string_view format, std::va_list arguments);
 
-// In the C library's dialect: an int, or a long with "l"; a pointer for a text or "p".
+// In the C library's dialect: an int, or a long with "l"; a double, or a long double with "L", for
+// a floating conversion; a pointer for a text or "p".
 std::vector<format_arg> printf_args_from(std::string_view format, std::va_list arguments);
 
 } // namespace vesk

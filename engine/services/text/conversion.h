@@ -44,8 +44,8 @@ struct sequential_format {
 std::optional<sequential_format> make_sequential(std::string_view format);
 
 // What a caller in C passes for a conversion or a "*": an int of which only the low 16 bits count,
-// an int, a long, a text or a pointer.
-enum class c_type { short_integer, integer, long_integer, text, pointer };
+// an int, a long, a double, a long double, a text or a pointer.
+enum class c_type { short_integer, integer, long_integer, floating, long_floating, text, pointer };
 
 // What a caller in C passes for a sequential format, in the engine's dialect and in the C
 // library's.

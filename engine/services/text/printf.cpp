@@ -5,12 +5,17 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace vesk {
 namespace {
 
 constexpr std::string_view integer_letters = "cdiouxX";
+constexpr std::string_view floating_letters = "eEfgG";
+constexpr int default_floating_precision = 6;
+constexpr int lowest_fixed_exponent = -4; // of a "g" that prints without an exponent
 
 struct specification {
     std::string_view flags;
@@ -87,6 +92,83 @@ std::string number_text(const format_arg& number, const specification& spec)
     return spec.letter == 'X' ? mbs_upr(text) : text;
 }
 
+std::string chars_of(double magnitude, std::chars_format style, int precision)
+{
+    std::string text(std::numeric_limits<double>::max_exponent10 + precision + 8, '\0');
+    const char* end =
+        std::to_chars(text.data(), text.data() + text.size(), magnitude, style, precision).ptr;
+    text.resize(end - text.data());
+    return text;
+}
+
+int exponent_of(std::string_view scientific)
+{
+    std::string_view exponent = scientific.substr(scientific.find('e') + 1);
+    take_if(exponent, '+');
+    int value = 0;
+    std::from_chars(exponent.data(), exponent.data() + exponent.size(), value);
+    return value;
+}
+
+// The alternate form of "g" keeps its trailing zeros, so it is made from the other two: without an
+// exponent when the exponent is at least -4 and below the number of significant digits.
+std::string alternate_general(double magnitude, int significant)
+{
+    const std::string scientific =
+        chars_of(magnitude, std::chars_format::scientific, significant - 1);
+    const int exponent = exponent_of(scientific);
+    if (exponent >= lowest_fixed_exponent && exponent < significant)
+        return chars_of(magnitude, std::chars_format::fixed, significant - 1 - exponent);
+    return scientific;
+}
+
+// A finite magnitude. The alternate form always has a decimal point.
+std::string floating_digits(double magnitude, const specification& spec)
+{
+    // A precision below 0, from a "*", counts as none.
+    const int precision =
+        spec.precision.value_or(-1) < 0 ? default_floating_precision : *spec.precision;
+    const bool alternate = spec.has('#');
+    std::string digits;
+    switch (nls_tolower(spec.letter)) {
+    case 'e':
+        digits = chars_of(magnitude, std::chars_format::scientific, precision);
+        break;
+    case 'f':
+        digits = chars_of(magnitude, std::chars_format::fixed, precision);
+        break;
+    default:
+        if (!alternate)
+            return chars_of(magnitude, std::chars_format::general, std::max(precision, 1));
+        digits = alternate_general(magnitude, std::max(precision, 1));
+    }
+    if (alternate && digits.find('.') == npos)
+        digits.insert(std::min(digits.find('e'), digits.size()), 1, '.');
+    return digits;
+}
+
+// Zeros that the "0" flag asks for go behind the sign; an infinity or a NaN gets none.
+std::string floating_text(double value, const specification& spec)
+{
+    std::string text(std::signbit(value) ? "-" : spec.has('+') ? "+" : spec.has(' ') ? " " : "");
+    if (std::isnan(value)) {
+        text += "nan";
+    } else if (std::isinf(value)) {
+        text += "inf";
+    } else {
+        const std::string digits = floating_digits(std::fabs(value), spec);
+        const std::ptrdiff_t zeros =
+            spec.has('0') ? spec.width - std::ssize(text) - std::ssize(digits) : 0;
+        text.append(std::max<std::ptrdiff_t>(zeros, 0), '0').append(digits);
+    }
+    return spec.letter == 'E' || spec.letter == 'G' ? mbs_upr(text) : text;
+}
+
+bool is_floating(const specification& spec)
+{
+    return floating_letters.find(spec.letter) != npos;
+}
+
 // What the conversion takes, if it is one.
 std::optional<c_type> c_type_of(const specification& spec)
 {
@@ -94,6 +176,8 @@ std::optional<c_type> c_type_of(const specification& spec)
         return c_type::text;
     if (spec.letter == 'p')
         return c_type::pointer;
+    if (is_floating(spec))
+        return spec.size.find('L') != npos ? c_type::long_floating : c_type::floating;
     if (integer_letters.find(spec.letter) != npos)
         return spec.size.find('l') != npos ? c_type::long_integer : c_type::integer;
     return std::nullopt;
@@ -108,6 +192,7 @@ bool append_conversion(std::string& out, const specification& spec, argument_lis
         return false;
     const format_arg* arg = args.take(*type == c_type::text      ? text
                                       : *type == c_type::pointer ? pointer
+                                      : is_floating(spec)        ? floating
                                                                  : number);
     if (!arg)
         return false;
@@ -117,6 +202,8 @@ bool append_conversion(std::string& out, const specification& spec, argument_lis
     } else if (arg->kind == pointer) {
         const auto address = reinterpret_cast<std::uintptr_t>(arg->pointer);
         append_padded(out, "0x" + number_text(address, {.letter = 'x'}), spec.width);
+    } else if (arg->kind == floating) {
+        append_padded(out, floating_text(arg->real, spec), spec.width);
     } else if (spec.letter == 'c') {
         append_padded(out, std::string(1, static_cast<char>(arg->number)), spec.width);
     } else {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace vesk::test {
@@ -96,7 +97,7 @@ TEST(format, stores_what_fits_into_a_buffer)
 template <class... Values>
 void expect_as_the_c_library(const std::string& format, Values... values)
 {
-    char expected[64];
+    char expected[512];
     std::snprintf(expected, sizeof expected, format.c_str(), values...);
     EXPECT_EQ(printf_text(format, values...), expected) << format;
 }
@@ -108,10 +109,21 @@ TEST(format, the_second_dialect_agrees_with_the_c_library)
             for (const char letter : std::string_view("diuoxX"))
                 for (const int value : {0, 1, -1, 42, -4711, INT32_MIN})
                     expect_as_the_c_library(flags + size + letter, value);
+            for (const char letter : std::string_view("eEfgG"))
+                for (const double value : {0.0, -0.0, 1.0, -1.5, 0.000123456, 9.9999, 123456789.0,
+                                           1e-10, 1e300, HUGE_VAL, -HUGE_VAL, double{NAN}})
+                    expect_as_the_c_library(flags + size + letter, value);
             if (flags == "%" || flags == "%-")
                 expect_as_the_c_library(flags + size + 's', "text");
         }
     expect_as_the_c_library("%*d|%.*s|%3c|%ld", -4, 7, -1, "all", 'x', 1L << 40);
+    expect_as_the_c_library("%*.*f|%-*e|%.*g|%lf", -12, 3, 2.5, 9, 1.0, -1, 0.1, 0.25);
+}
+
+TEST(format, has_floating_conversions_only_in_the_second_dialect)
+{
+    expect_formatted(format_append, {{"%f|%d|%s", {1.5, "a"}, "%f|%d|a"}});
+    EXPECT_EQ(printf_stub("%5.2f|%s", 1.5, "a"), 0);
 }
 
 enum class dialect { engine, c_library };
@@ -141,9 +153,10 @@ TEST(format, reads_the_arguments_of_a_caller_in_c)
                               0x12345L),
               "-5 65531 2345 A   7|12345");
 
-    // The C library's dialect reads an int.
-    EXPECT_EQ(formatted_for_c(c_library, "%d %u %x|%s", -5, -5, 0x12345, "a"),
-              "-5 4294967291 12345|a");
+    // The C library's dialect reads an int, and a double for a floating conversion.
+    EXPECT_EQ(
+        formatted_for_c(c_library, "%d %u %5.2f|%-8.1e|%Lg %s", -5, -5, 3.14159, 0.5, 2.5L, "a"),
+        "-5 4294967291  3.14|5.0e-01 |2.5 a");
 
     // What only looks like a conversion must not use up an argument.
     EXPECT_EQ(formatted_for_c(engine, "100%, so %lld %d %s", 1, "a"), "100%, so %lld 1 a");

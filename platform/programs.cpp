@@ -108,6 +108,11 @@ std::optional<int> child_program::wait()
     return WIFEXITED(status) ? WEXITSTATUS(status) : signal_exit_base + WTERMSIG(status);
 }
 
+int own_process_id()
+{
+    return getpid();
+}
+
 bool is_native_program(const std::string& native_path, std::string_view first_bytes)
 {
     if (first_bytes.starts_with("\177ELF"))

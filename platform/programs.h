@@ -38,6 +38,9 @@ private:
     int start_error_ = 0;
 };
 
+// The process's own id: the parent of every child that it starts.
+int own_process_id();
+
 // Whether a file that begins with these bytes is one that this system starts by itself.
 bool is_native_program(const std::string& native_path, std::string_view first_bytes);
 

@@ -21,6 +21,15 @@ constexpr std::size_t target_system = 54;
 constexpr char target_os2 = 1;
 constexpr char target_windows = 2;
 
+// A child is awaited by itself, without a message loop: no quit message ends the wait, and no
+// message is dispatched meanwhile.
+constexpr int quit_messages_met = 0;
+constexpr int messages_dispatched = 0;
+
+// What the log shows of a child in the table of tasks.
+constexpr long child_user_data = 0;
+constexpr std::string_view other_task_mark = " ";
+
 // Padded with zeros where the file ends.
 std::string header_at(const platform::file& file, std::int64_t offset)
 {
@@ -78,10 +87,22 @@ exec_outcome waitForTaskToFinish(platform::child_program& child)
                              exit_code.value_or(0)};
     exec_log(log_step::within,
              "waitForTaskToFinish(): inst=0x%04x rc=%d\n\t-->gotWM_USER_CHILDEXIT=%d\n"
-             "\t-->hInstMatches=%d\n",
-             instance, static_cast<int>(ended.status), exit_code.has_value(),
-             exit_code.has_value());
+             "\t-->hInstMatches=%d\n\t-->GetMessageReturnedFALSE=%d\n"
+             "\t-->numberOfMessagesDispatched=%d\n",
+             instance, static_cast<int>(ended.status), exit_code.has_value(), exit_code.has_value(),
+             quit_messages_met, messages_dispatched);
     return ended;
+}
+
+// The tasks that the wait followed, as they stood when it ended: the program that it started, if
+// one started, whose task and instance are both its process.
+void log_task_data(int child, const exec_outcome& ended)
+{
+    exec_log(log_step::within, "TaskData:  Task (parent)  Inst  UserData  rc  Status\n");
+    if (child != 0)
+        exec_log(log_step::within, "[%02d]:    %s %04x   %04x    %04x  %08lx  %03d  %s\n", 0,
+                 other_task_mark, child, platform::own_process_id(), child, child_user_data,
+                 ended.exit_code, "Dead");
 }
 
 } // namespace
@@ -125,6 +146,7 @@ exec_outcome ExecWait(std::string_view command_line, std::span<const std::string
     }
     exec_log(log_step::closes, "ExecWait() - returning rc=%d exitCode=%d inst=0x%04x\n",
              static_cast<int>(ended.status), ended.exit_code, instance);
+    log_task_data(instance, ended);
     return ended;
 }
 

@@ -1,9 +1,16 @@
 #include "engine/services/programs/execute.h"
 #include "tests/support/scratch.h"
 
+#include <cstdio>
+
+#include <unistd.h>
+
 namespace vesk::test {
 namespace {
 
+using ::testing::ContainsRegex;
+using ::testing::HasSubstr;
+using ::testing::Not;
 using programs = scratch_test;
 
 // A DOS header that points to the new header behind it.
@@ -48,6 +55,27 @@ TEST_F(programs, only_a_bare_name_gets_extensions_and_the_search_path)
     EXPECT_EQ(QualifyAndGetAppType("tool.bat").line, path_of("second/tool.bat"));
     EXPECT_EQ(QualifyAndGetAppType("tool.exe").line, "tool.exe");
     EXPECT_EQ(QualifyAndGetAppType("sub/deep").line, "sub/deep");
+}
+
+// No message loop runs while a program is awaited, and the table shows the one it started.
+TEST_F(programs, the_log_tells_how_the_wait_ended)
+{
+    set_environment("VESK_DEBUG_EXECS", "exec.log");
+    EXPECT_EQ(ExecSync("missing", app_kind::windows, {}).status, exec_status::not_started);
+    EXPECT_THAT(read_file("exec.log"),
+                HasSubstr("TaskData:  Task (parent)  Inst  UserData  rc  Status\n"));
+    EXPECT_THAT(read_file("exec.log"), Not(HasSubstr("[00]")));
+
+    write_file("tool", "#!/bin/sh\nexit 3\n");
+    std::filesystem::permissions("tool", std::filesystem::perms::owner_all);
+    ASSERT_EQ(ExecSync("./tool", app_kind::windows, {}).exit_code, 3);
+    const std::string log = read_file("exec.log");
+    EXPECT_THAT(log,
+                HasSubstr("\t-->GetMessageReturnedFALSE=0\n\t-->numberOfMessagesDispatched=0\n"));
+    char parent[16];
+    std::snprintf(parent, sizeof parent, "%04x", static_cast<unsigned>(getpid()));
+    EXPECT_THAT(log, ContainsRegex("\n *\\[00\\]:      [0-9a-f]{4,}   " + std::string(parent) +
+                                   "    [0-9a-f]{4,}  00000000  003  Dead\n"));
 }
 
 } // namespace

@@ -159,9 +159,10 @@ result write_output(std::string_view path, std::string_view text)
         return stream_write(standard_stream::output, text) && stream_flush(standard_stream::output)
                    ? VESK_OK
                    : VESK_E_WRITE_FAILED;
+    // Neither a read-only file nor a folder is an output that can be opened.
     file_replacement output(path, {.keep_mode = true});
-    if (!output || (file_exists(path) && !file_is_writable(path)))
-        vcs_abort(VESK_E_FILE_NOT_FOUND, msg_cannot_write_file, prog, path);
+    if (!output || file_is_dir(path) || (file_exists(path) && !file_is_writable(path)))
+        vcs_abort(VESK_E_FILE_NOT_FOUND, msg_cannot_write_file, prog, platform::host_path(path));
     return xio_write(output.file(), text) && output.commit() ? VESK_OK : VESK_E_WRITE_FAILED;
 }
 

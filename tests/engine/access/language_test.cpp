@@ -60,6 +60,32 @@ TEST_F(access_language, neither_text_nor_database_is_written_over_the_other)
     EXPECT_EQ(read_file("site.txt"), "USER ann/one\n");
 }
 
+// The database is read first, so that a missing one makes no empty output.
+TEST_F(access_language, a_dump_that_fails_leaves_the_output_and_the_open_archives_alone)
+{
+    ASSERT_EQ(compile("USER ann\n"), VESK_OK);
+    write_file("a.txt", "text\n");
+    ASSERT_EQ(VeskCreateArchive(nullptr, "a.txt", "kept", "", nullptr, 0), VESK_OK);
+    ARCHIVEHANDLE archive = VESK_NO_HANDLE;
+    ASSERT_EQ(VeskOpenArchive("a.txv", nullptr, 0, nullptr, 0, 0, &archive), VESK_OK);
+    std::filesystem::create_directory("folder");
+    write_file("old.txt", "old\n");
+    std::filesystem::permissions("old.txt", std::filesystem::perms::owner_read);
+
+    const std::tuple<const char*, const char*, int> failures[] = {
+        {database, "none/dump.txt", VESK_E_FILE_NOT_FOUND},
+        {database, "folder", VESK_E_FILE_NOT_FOUND},
+        {database, "old.txt", VESK_E_FILE_NOT_FOUND},
+        {"none.db", "dump.txt", VESK_E_ACCESS_DENIED},
+    };
+    for (const auto& [from, output, code] : failures)
+        EXPECT_EQ(VeskReadDB(from, output, nullptr, 0), code) << output;
+    EXPECT_EQ(VeskCloseArchive(archive), VESK_OK);
+    EXPECT_FALSE(std::filesystem::exists("dump.txt"));
+    EXPECT_EQ(read_file("old.txt"), "old\n");
+    EXPECT_TRUE(std::filesystem::is_directory("folder"));
+}
+
 TEST_F(access_language, a_dump_has_quotes_and_components_where_rights_depend_on_them)
 {
     const std::string text = "\nPRIVILEGE Boss: \\\n\tSUPERUSER"

@@ -53,9 +53,11 @@ private:
         records.push_back({db_type::user_name, user.name});
         records.push_back({db_type::user_password, user.password});
         write_held(user.privileges, db_type::user_privilege, db_type::user_gui_privilege);
+        // No end is stored beyond the last date, which stands for none; either way it never comes.
+        const bool ends = user.end != 0 && user.end < end_of_time;
         if (user.start != 0 || user.end != 0)
             records.push_back({.type = db_type::user_expdate,
-                               .window = {user.start, user.end == 0 ? end_of_time : user.end}});
+                               .window = {user.start, ends ? user.end : end_of_time}});
     }
 
     // A member group counts only when it stands in front of the group that names it.

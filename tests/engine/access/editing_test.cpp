@@ -1,3 +1,4 @@
+#include "engine/access/db_file.h"
 #include "platform/testing/file_faults.h"
 #include "tests/engine/access/access_fixture.h"
 
@@ -198,6 +199,40 @@ TEST_F(access_editing, a_privilege_named_like_a_built_in_one_survives_every_rewr
         EXPECT_FALSE(holds("bob", "PutTrunk"));
         EXPECT_TRUE(holds("cyd", "PutTrunk"));
     }
+}
+
+std::vector<packed_datetime> ends_in(const char* path)
+{
+    const auto records = db_read_file(path);
+    std::vector<packed_datetime> ends;
+    for (const db_rec& record : *records)
+        if (record.type == db_type::user_expdate)
+            ends.push_back(record.window.end);
+    return ends;
+}
+
+// Another writer may have stored ends that lie beyond the last date. They never expire either.
+TEST_F(access_editing, a_rewrite_stores_no_end_beyond_the_last_date)
+{
+    close_database(db);
+    ASSERT_EQ(compile("USER ann\nUSER d (Get) -d *1/1/2030\nUSER e (Get) -d *1/1/2030\n"
+                      "USER f (Get) -d *1/1/2030\n"),
+              VESK_OK);
+    auto records = db_read_file(database);
+    const packed_datetime stored[] = {end_of_time + 1, 0xFFFFFFFF, end_of_time - 1};
+    const packed_datetime* next = stored;
+    for (db_rec& record : *records)
+        if (record.type == db_type::user_expdate)
+            record.window.end = *next++;
+    db_write_file(database, *records);
+
+    db = open_database();
+    ASSERT_EQ(VeskAccessDefineUser(db, "g", nullptr, nullptr, nullptr, 0), VESK_OK);
+    close_database(db);
+    EXPECT_EQ(ends_in(database),
+              (std::vector<packed_datetime>{end_of_time, end_of_time, end_of_time - 1}));
+    EXPECT_TRUE(holds("d", "GetTip"));
+    db = open_database();
 }
 
 TEST_F(access_editing, passwords_are_for_their_owner_and_the_superuser)

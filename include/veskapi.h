@@ -1405,9 +1405,9 @@ int16_t VeskAccessQueryGroup(int16_t db, const char* group, char* buffer, uint16
     VESK_SYMBOL("VESKACCESSQUERYGROUP");
 
 /*
- * A group without privileges gets UNLIMITED, as a user does. Every member must be defined, and a
- * group that would contain itself answers VESK_E_INVALID_PARAMETER. Renaming and deleting carry
- * through to memberships.
+ * A group without privileges gets UNLIMITED, as a user does. Every member must be defined. A group
+ * may hold itself, which gives it nothing, but groups that would hold each other in a ring answer
+ * VESK_E_INVALID_PARAMETER. Renaming and deleting carry through to memberships.
  */
 int16_t VeskAccessDefineGroup(int16_t db, const char* group, const char* privileges,
                               const char* users, const char* groups, VESK_FLAGS flags)

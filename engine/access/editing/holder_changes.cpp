@@ -72,7 +72,8 @@ result add_member(const acc_db& database, group_rec& group, member_kind kind, st
     const group_rec* member = database.groups.find(name);
     if (!member)
         return VESK_E_UNKNOWN_GROUP;
-    if (contains_group(database, member->name, group.name))
+    // A group that holds itself loads, and gains nothing by it; a ring of groups would not load.
+    if (!same_word(member->name, group.name) && contains_group(database, member->name, group.name))
         return VESK_E_INVALID_PARAMETER;
     group.groups.insert({member->name});
     return VESK_OK;

@@ -147,6 +147,28 @@ TEST_F(access_editing, a_refused_change_changes_nothing)
     EXPECT_EQ(read_file(database), before);
 }
 
+// A member group counts only behind its own definition, so a group that holds itself gains nothing.
+TEST_F(access_editing, a_group_may_hold_itself_but_no_ring_of_groups)
+{
+    ASSERT_EQ(VeskAccessDefineGroup(db, "top", nullptr, nullptr, "outer\0", 0), VESK_OK);
+    const std::tuple<const char*, const char*, int> additions[] = {
+        {"inner", "inner", VESK_OK},
+        {"inner", "outer", VESK_E_INVALID_PARAMETER},
+        {"inner", "top", VESK_E_INVALID_PARAMETER},
+        {"top", "TOP", VESK_OK},
+    };
+    for (const auto& [group, member, code] : additions)
+        EXPECT_EQ(VeskAccessAddGroupGroup(db, group, member), code) << member << " in " << group;
+    reopen();
+    EXPECT_EQ(listed(VeskAccessEnumerateGroupGroups, "inner"), names{"inner"});
+    EXPECT_THAT(listed(VeskAccessEnumerateGroupGroups, "top"),
+                UnorderedElementsAre("outer", "top"));
+
+    const std::string text = dump();
+    ASSERT_EQ(compile(text), VESK_OK);
+    EXPECT_EQ(dump(), text);
+}
+
 TEST_F(access_editing, a_definition_that_fails_halfway_leaves_no_trace)
 {
     EXPECT_EQ(VeskAccessDefineGroup(db, "inner", nullptr, "cyd\0", "none\0", VESK_DEFINE_MODIFY),

@@ -1362,7 +1362,10 @@ int16_t VeskAccessEnumeratePrivilege(int16_t db, const char* privilege, char* bu
 /* What a definition may do; no bit means the first. In a modification, null keeps a value. */
 enum { VESK_DEFINE_CREATE = 0x1, VESK_DEFINE_MODIFY = 0x2 };
 
-/* No components mean UNLIMITED. The holders of a privilege that is renamed or deleted lose it. */
+/*
+ * No components mean UNLIMITED. The holders of a privilege that is renamed or deleted lose it. The
+ * name of a host's command, with or without NO, answers VESK_E_INVALID_PARAMETER.
+ */
 int16_t VeskAccessDefinePrivilege(int16_t db, const char* name, const char* components,
                                   const char* promotion_groups, VESK_FLAGS flags)
     VESK_SYMBOL("VESKACCESSDEFINEPRIVILEGE");

@@ -18,6 +18,12 @@ std::uint32_t selection_of(const priv_rec& entry)
                                                     : VESK_PRIVILEGES_COMPOSITE;
 }
 
+// A privilege of such a name would be written as a restriction, and dumped as one.
+bool is_named_like_a_restriction(std::string_view name)
+{
+    return gui_priv_lookup(name).has_value();
+}
+
 void compose(const acc_db& database, const held_privileges& components, priv_rec& made)
 {
     made.flags.reset();
@@ -98,7 +104,7 @@ result define_privilege(acc_db& database, std::string_view name, const optional_
                         const optional_list& promotion_groups, std::uint32_t flags)
 {
     const priv_rec* old = database.privileges.find(name);
-    if ((!old && !is_writable_name(name)) ||
+    if (is_named_like_a_restriction(name) || (!old && !is_writable_name(name)) ||
         (promotion_groups &&
          !std::all_of(promotion_groups->begin(), promotion_groups->end(), is_writable_name)))
         return VESK_E_INVALID_PARAMETER;
@@ -134,6 +140,8 @@ result rename_privilege(acc_db& database, std::string_view old_name, std::string
 {
     if (!database.privileges.find(old_name))
         return VESK_E_UNKNOWN_PRIVILEGE;
+    if (is_named_like_a_restriction(new_name))
+        return VESK_E_INVALID_PARAMETER;
     if (database.privileges.find(new_name))
         return VESK_E_PRIVILEGE_EXISTS;
     if (!is_writable_name(new_name))

@@ -169,6 +169,24 @@ TEST_F(access_editing, a_group_may_hold_itself_but_no_ring_of_groups)
     EXPECT_EQ(dump(), text);
 }
 
+// A file would hold such a privilege as a restriction, and a dump would not compile back.
+TEST_F(access_editing, no_privilege_is_named_like_a_restriction_or_a_built_in_privilege)
+{
+    const std::string before = read_file(database);
+    const std::pair<const char*, int> refusals[] = {
+        {"FILECOPY", VESK_E_INVALID_PARAMETER},   {"NoFileExit", VESK_E_INVALID_PARAMETER},
+        {"nofilecopy", VESK_E_INVALID_PARAMETER}, {"LockTip", VESK_E_PRIVILEGE_EXISTS},
+        {"GET", VESK_E_PRIVILEGE_EXISTS},
+    };
+    for (const auto& [name, code] : refusals) {
+        EXPECT_EQ(VeskAccessDefinePrivilege(db, name, "Get\0", nullptr, 0), code) << name;
+        EXPECT_EQ(VeskAccessRenamePrivilege(db, "Reader", name), code) << name;
+    }
+    close_database(db);
+    EXPECT_EQ(read_file(database), before);
+    db = open_database();
+}
+
 TEST_F(access_editing, a_definition_that_fails_halfway_leaves_no_trace)
 {
     EXPECT_EQ(VeskAccessDefineGroup(db, "inner", nullptr, "cyd\0", "none\0", VESK_DEFINE_MODIFY),

@@ -25,9 +25,12 @@ public:
     // False for a file that is damaged or could not be written back with the same meaning.
     bool load(db_records records)
     {
-        for (const db_rec& record : records)
+        for (const db_rec& record : records) {
             if (record.type == db_type::privilege_name)
                 named_in_file_.insert({record.name});
+            else if (record.type == db_type::user_name)
+                users_in_file_.insert({record.name});
+        }
         while (!records.empty()) {
             const db_rec& first = records.front();
             const bool stands_alone =
@@ -123,12 +126,18 @@ private:
                can_drop(user.name, database_.users.find(user.name)->name);
     }
 
+    // A member whom the file does not define as a user is one that the compiler assumed, and the
+    // decision finds it all the same. One defined further on counts for nothing, because decisions
+    // pass over the groups in front of a user; behind the users, where a rewrite puts every group,
+    // it would count. So only a database opened for reading may hold one.
     bool load_group(db_records definition)
     {
         group_rec group{definition.front().name};
         for (const db_rec& record : definition.subspan(1)) {
             if (record.type == db_type::group_user) {
-                if (!database_.users.find(record.name))
+                const bool counts_nowhere =
+                    !database_.users.find(record.name) && users_in_file_.find(record.name);
+                if (counts_nowhere && database_.mode != db_mode::read)
                     return false;
                 group.users.insert({record.name});
             } else if (record.type != db_type::group_group) {
@@ -147,7 +156,8 @@ private:
 
     acc_db& database_;
     hash_set<> named_in_file_; // the privileges that it defines anywhere
-    hash_set<> defined_;       // those whose definitions have been met
+    hash_set<> users_in_file_; // and the users
+    hash_set<> defined_;       // the privileges whose definitions have been met
 };
 
 } // namespace

@@ -1,7 +1,8 @@
 // An access database in memory, as the host opens, changes and closes it.
 //
 // Whatever it holds can be written as a file that loads again and decides the same: every member
-// exists, no groups form a ring, and the orders that decisions depend on are kept.
+// group exists, a member user is a user of the database or no user at all, no groups form a ring,
+// and the orders that decisions depend on are kept.
 #pragma once
 
 #include "engine/access/db_file.h"

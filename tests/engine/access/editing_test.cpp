@@ -1,4 +1,5 @@
 #include "engine/access/db_file.h"
+#include "engine/access/decision.h"
 #include "platform/testing/file_faults.h"
 #include "tests/engine/access/access_fixture.h"
 
@@ -145,6 +146,39 @@ TEST_F(access_editing, a_refused_change_changes_nothing)
     EXPECT_EQ(listed(VeskAccessEnumerateGroupUsers, "inner"), names{"bob"});
     close_database(db);
     EXPECT_EQ(read_file(database), before);
+}
+
+// The compiler takes a member that it does not know for a user, whom the group's rights then serve.
+TEST_F(access_editing, a_member_that_is_no_user_loads_and_keeps_its_meaning)
+{
+    const auto crew_may_get = [](const char* user) {
+        arc_context archive;
+        archive.access_list = "crew";
+        return check_access(&archive, user, privilege::get_tip);
+    };
+    close_database(db);
+    ASSERT_EQ(compile("USER ann (SuperUser)\nGROUP crew (GetTip): ann, ghost\n"), VESK_OK);
+    EXPECT_TRUE(crew_may_get("ghost"));
+
+    db = open_database();
+    ASSERT_EQ(VeskAccessDefineUser(db, "cyd", nullptr, nullptr, nullptr, 0), VESK_OK);
+    reopen();
+    EXPECT_THAT(listed(VeskAccessEnumerateGroupUsers, "crew"),
+                UnorderedElementsAre("ann", "ghost"));
+    EXPECT_TRUE(crew_may_get("ghost"));
+    EXPECT_FALSE(crew_may_get("cyd"));
+
+    const std::string text = dump();
+    ASSERT_EQ(compile(text), VESK_OK);
+    EXPECT_EQ(dump(), text);
+    EXPECT_TRUE(crew_may_get("ghost"));
+
+    ASSERT_EQ(compile("USER ann\nGROUP crew: bob\nUSER bob\n"), VESK_OK);
+    int16_t refused = -1;
+    EXPECT_EQ(VeskAccessOpenDB(database, VESK_DB_UPDATE, &refused), VESK_E_BAD_ACCESS_DB)
+        << "a rewrite would let bob join";
+    db = open_database(VESK_DB_READ);
+    EXPECT_EQ(listed(VeskAccessEnumerateGroupUsers, "crew"), names{"bob"});
 }
 
 // A member group counts only behind its own definition, so a group that holds itself gains nothing.

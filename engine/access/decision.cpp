@@ -162,9 +162,14 @@ bool may_view_database()
 {
     if (check_access(nullptr, current_user(), privilege::view_access_db))
         return true;
-    errmsg(msg_violation, prog);
-    errmsg(msg_may_not_view, current_user());
+    refuse_database_access(msg_may_not_view);
     return false;
+}
+
+void refuse_database_access(const message& refusal)
+{
+    errmsg(msg_violation, prog);
+    errmsg(refusal, current_user());
 }
 
 void reset_access_rights()

@@ -6,6 +6,7 @@
 
 #include "engine/access/privileges.h"
 #include "engine/archive/arc_context.h"
+#include "engine/framework/messages.h"
 
 namespace vesk {
 
@@ -19,6 +20,10 @@ bool check_interface_access(const arc_context* archive, std::string_view user, s
 
 // Whether the acting user may see the access database; says so when not.
 bool may_view_database();
+
+// Says that the acting user may not do something to the access database: `refusal` has a "%s" for
+// the user.
+void refuse_database_access(const message& refusal);
 
 void reset_access_rights();
 

@@ -37,13 +37,15 @@ result look(int16_t handle, required_texts texts, function_ref<result(const acc_
     return database && are_given(texts) ? work(*database) : VESK_E_INVALID_PARAMETER;
 }
 
-result change_unchecked(int16_t handle, required_texts texts, function_ref<result(acc_db&)> work)
+result change_as_superuser(int16_t handle, required_texts texts, function_ref<result(acc_db&)> work)
 {
     acc_db* database = acc_db_slot(handle);
     if (!database || !are_given(texts))
         return VESK_E_INVALID_PARAMETER;
     if (database->mode == db_mode::read)
         return VESK_E_BAD_DATABASE_HANDLE;
+    if (!may_change_database(*database))
+        return VESK_E_ACCESS_VIOLATION;
 
     // On a copy, so that not even running out of memory leaves half a change.
     acc_db changed = *database;
@@ -55,9 +57,10 @@ result change_unchecked(int16_t handle, required_texts texts, function_ref<resul
     return code;
 }
 
+// A right to view the database is no right to change it.
 result change(int16_t handle, required_texts texts, function_ref<result(acc_db&)> work)
 {
-    return may_view_database() ? change_unchecked(handle, texts, work) : VESK_E_ACCESS_VIOLATION;
+    return may_view_database() ? change_as_superuser(handle, texts, work) : VESK_E_ACCESS_VIOLATION;
 }
 
 // Looks with a buffer for the answer, which is cleared first.
@@ -283,7 +286,7 @@ int16_t VeskAccessDefineUser(int16_t db, const char* user, const char* password,
     return api_frame("VeskAccessDefineUser", arguments, [&] {
         // A site's first user is defined before there is anybody to ask about.
         const bool nobody_yet = current_user().empty() && access_db_path().empty();
-        return (nobody_yet ? change_unchecked : change)(db, {user}, [&](acc_db& database) {
+        return (nobody_yet ? change_as_superuser : change)(db, {user}, [&](acc_db& database) {
             return define_user(
                 database, db_name(user),
                 {optional_text(password), list_argument(privileges), optional_text(expiration)},

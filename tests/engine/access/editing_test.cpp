@@ -312,16 +312,72 @@ TEST_F(access_editing, a_rewrite_stores_no_end_beyond_the_last_date)
 TEST_F(access_editing, passwords_are_for_their_owner_and_the_superuser)
 {
     EXPECT_EQ(password_of("bob"), "his");
+    ASSERT_EQ(VeskAccessDefineUser(db, "cyd", "new", nullptr, nullptr, VESK_DEFINE_MODIFY), 0);
     reopen("bob");
     EXPECT_EQ(password_of("bob"), "his");
     EXPECT_EQ(password_of("ann"), "");
-    EXPECT_EQ(VeskAccessDefineUser(db, "ann", "mine", nullptr, nullptr, VESK_DEFINE_MODIFY),
+    EXPECT_EQ(VeskLogin("cyd", "new", nullptr), VESK_OK);
+
+    // In a database without a superuser, anyone who may view it sets it up.
+    close_database(db);
+    ASSERT_EQ(compile("USER bob (ViewAccessDB)\nUSER cyd/hers\n"), VESK_OK);
+    reconfigure("VCSID=bob\n");
+    db = open_database();
+    EXPECT_EQ(VeskAccessDefineUser(db, "cyd", "mine", nullptr, nullptr, VESK_DEFINE_MODIFY),
               VESK_E_ACCESS_VIOLATION);
-    EXPECT_EQ(VeskAccessDefineUser(db, "bob", "new", nullptr, nullptr, VESK_DEFINE_MODIFY),
+    EXPECT_EQ(VeskAccessDefineUser(db, "bob", "new", nullptr, nullptr, VESK_DEFINE_MODIFY), 0);
+    EXPECT_EQ(VeskAccessDefineUser(db, "bob", nullptr, "SuperUser\0", nullptr, VESK_DEFINE_MODIFY),
               VESK_OK);
+    EXPECT_EQ(VeskAccessDefineUser(db, "cyd", "mine", nullptr, nullptr, VESK_DEFINE_MODIFY), 0);
     reopen("zed");
     EXPECT_EQ(VeskAccessDeleteUser(db, "ann"), VESK_E_ACCESS_VIOLATION);
     EXPECT_EQ(VeskLogin("bob", "new", nullptr), VESK_OK);
+    EXPECT_EQ(VeskLogin("cyd", "mine", nullptr), VESK_OK);
+}
+
+// A right to view the database is no right to change it. Each change would succeed for a superuser.
+TEST_F(access_editing, only_a_superuser_changes_a_database_that_has_one)
+{
+    using change = int16_t (*)(int16_t);
+    constexpr auto modify = VESK_DEFINE_MODIFY;
+    const std::pair<const char*, change> changes[] = {
+        {"rights",
+         [](int16_t h) { return VeskAccessDefineUser(h, "bob", 0, "SuperUser\0", 0, modify); }},
+        {"password", [](int16_t h) { return VeskAccessDefineUser(h, "bob", "new", 0, 0, modify); }},
+        {"new user", [](int16_t h) { return VeskAccessDefineUser(h, "dee", 0, 0, 0, 0); }},
+        {"user renamed", [](int16_t h) { return VeskAccessRenameUser(h, "cyd", "eve"); }},
+        {"user deleted", [](int16_t h) { return VeskAccessDeleteUser(h, "dee"); }},
+        {"privilege", [](int16_t h) { return VeskAccessDefinePrivilege(h, "Own", 0, 0, 0); }},
+        {"privilege renamed",
+         [](int16_t h) { return VeskAccessRenamePrivilege(h, "Own", "Mine"); }},
+        {"privilege deleted", [](int16_t h) { return VeskAccessDeletePrivilege(h, "Reader"); }},
+        {"group", [](int16_t h) { return VeskAccessDefineGroup(h, "core", 0, "bob\0", 0, 0); }},
+        {"group renamed", [](int16_t h) { return VeskAccessRenameGroup(h, "core", "team"); }},
+        {"user joins", [](int16_t h) { return VeskAccessAddGroupUser(h, "inner", "ann"); }},
+        {"group joins", [](int16_t h) { return VeskAccessAddGroupGroup(h, "inner", "inner"); }},
+        {"user exchanged",
+         [](int16_t h) { return VeskAccessRenameGroupUser(h, "inner", "ann", "eve"); }},
+        {"group exchanged",
+         [](int16_t h) { return VeskAccessRenameGroupGroup(h, "outer", "inner", "team"); }},
+        {"user leaves", [](int16_t h) { return VeskAccessDeleteGroupUser(h, "inner", "bob"); }},
+        {"group leaves", [](int16_t h) { return VeskAccessDeleteGroupGroup(h, "outer", "team"); }},
+        {"group deleted", [](int16_t h) { return VeskAccessDeleteGroup(h, "team"); }},
+    };
+    const std::string before = read_file(database);
+    ASSERT_EQ(VeskRedirectOutput("said.txt", VESK_REDIRECT_ERROR), VESK_OK);
+    reopen("bob");
+    for (const auto& [what, make] : changes)
+        EXPECT_EQ(make(db), VESK_E_ACCESS_VIOLATION) << what;
+    EXPECT_THAT(listed(VeskAccessEnumerateUsers), UnorderedElementsAre("ann", "bob", "cyd"));
+    EXPECT_THAT(read_file("said.txt"),
+                HasSubstr("access violation - Changing access database not allowed by \"bob\""));
+    close_database(db);
+    EXPECT_EQ(read_file(database), before);
+
+    reconfigure("VCSID=ann\n");
+    db = open_database();
+    for (const auto& [what, make] : changes)
+        EXPECT_EQ(make(db), VESK_OK) << what;
 }
 
 TEST_F(access_editing, a_new_database_replaces_the_old_one_only_at_a_close_that_succeeds)

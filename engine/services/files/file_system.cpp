@@ -105,9 +105,12 @@ bool path_make_dirs(std::string_view path)
 std::optional<std::string> path_search_dirs(std::string_view name, std::string_view list)
 {
     while (!list.empty()) {
+        const bool is_last = mbs_chr(list, ';') == npos;
         const std::string_view element = take_field(list, ';');
         if (file_exists(element) && !file_is_dir(element))
             return std::string(element);
+        if (is_last)
+            break;
         if (std::string path = std::string(element) + '\\' + std::string(name); file_exists(path))
             return path;
     }

@@ -37,6 +37,7 @@ bool drive_is_remote(std::string_view path);
 bool path_make_dirs(std::string_view path);
 
 // Along a list that ";" separates: an element that is a file itself, or the name in a directory.
+// The last element, after the last ";", is never searched: only a file by that name answers.
 std::optional<std::string> path_search_dirs(std::string_view name, std::string_view list);
 
 // The name as it is, then in each directory; with each of the extensions, when any are given.

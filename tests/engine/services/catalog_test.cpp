@@ -114,7 +114,7 @@ TEST_F(catalog, is_found_along_the_search_path)
         write_file(path, image_file());
     EXPECT_EQ(found("m.cat"), "m.cat");
 
-    env_put("NLSPATH", "nowhere;lang\\%L\\%N;50%");
+    env_put("NLSPATH", "nowhere;lang\\%L\\%N;50%;");
     EXPECT_EQ(found("m.cat"), "lang/C/m.cat");
     env_put("LANG", "nl");
     EXPECT_EQ(found("m.cat"), "lang/nl/m.cat");
@@ -125,6 +125,10 @@ TEST_F(catalog, is_found_along_the_search_path)
 
     // Only an image is looked for again without its directory.
     EXPECT_NE(nls_catopen("/nowhere/m.cat", loaded_whole), nullptr);
+
+    // The last element is never searched, only taken when it is a file itself.
+    env_put("NLSPATH", "50%");
+    EXPECT_EQ(found("m.cat"), "<none>");
 }
 
 } // namespace

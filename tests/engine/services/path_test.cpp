@@ -112,8 +112,19 @@ TEST_F(paths, directories_are_made_listed_and_searched)
     EXPECT_THAT(file_list_matches("top/*.c", true), ElementsAre("top/a.c", "top/b.c"));
     EXPECT_THAT(file_list_matches("top\\?.*", false), ElementsAre("a.c", "b.c"));
     EXPECT_THAT(dir_list_subdirectories("top"), ElementsAre("top\\dir.c"));
-    EXPECT_EQ(path_search_dirs("b.c", "missing;top"), "top\\b.c");
-    EXPECT_EQ(path_search_dirs("other", "top;top/b.c"), "top/b.c");
+
+    // The last element is never searched: only a file by that name answers.
+    const struct {
+        std::string_view name, list;
+        std::optional<std::string> found;
+    } searches[] = {
+        {"b.c", "missing;top;", "top\\b.c"},
+        {"b.c", "missing;top", std::nullopt},
+        {"other", "top;top/b.c", "top/b.c"},
+        {"other", "top/b.c;top", "top/b.c"},
+    };
+    for (const auto& [name, list, found] : searches)
+        EXPECT_EQ(path_search_dirs(name, list), found) << list;
 
     const std::string directories[] = {"top", "top/dir.c"};
     const std::string_view extensions[] = {"exe", "bat"};

@@ -72,17 +72,43 @@ answer status_at(int directory, const char* path, int flags, file_status* status
     return 0;
 }
 
+// A file opened only to be read must come to an end: a pipe, a socket or a device is refused, with
+// the answer that the system gives for a socket. The open did not wait, as it would for a pipe's
+// writer; once the file is accepted, its reads wait again.
+int refusal_to_read(int file)
+{
+    struct stat found {};
+    if (fstat(file, &found) != 0)
+        return errno;
+    if (!S_ISREG(found.st_mode) && !S_ISDIR(found.st_mode))
+        return ENXIO;
+    const int flags = fcntl(file, F_GETFL);
+    return flags >= 0 && fcntl(file, F_SETFL, flags & ~O_NONBLOCK) == 0 ? 0 : errno;
+}
+
+answer accepted_for_reading(int file)
+{
+    const int refusal = refusal_to_read(file);
+    if (refusal == 0)
+        return file;
+    close(file);
+    return -refusal;
+}
+
 answer open_file(const char* path, access_mode access, creation how)
 {
     if (is_standard_stream(path))
         return answer_of(
             fcntl(path == output_path ? STDOUT_FILENO : STDERR_FILENO, F_DUPFD_CLOEXEC, 0));
-    constexpr int access_flags[] = {O_RDONLY, O_WRONLY, O_RDWR, O_WRONLY | O_APPEND,
+    constexpr int access_flags[] = {O_RDONLY | O_NONBLOCK, O_WRONLY, O_RDWR, O_WRONLY | O_APPEND,
                                     O_RDWR | O_APPEND};
     constexpr int creation_flags[] = {0, O_CREAT, O_CREAT | O_EXCL};
     const int flags = access_flags[static_cast<int>(access)] |
                       creation_flags[static_cast<int>(how)] | O_CLOEXEC | O_NOCTTY;
-    return uninterrupted([&] { return open(path, flags, new_file_mode); });
+    const answer opened = uninterrupted([&] { return open(path, flags, new_file_mode); });
+    return opened < 0 || access != access_mode::read
+               ? opened
+               : accepted_for_reading(static_cast<int>(opened));
 }
 
 answer read_file(int file, void* data, std::size_t size, std::int64_t offset)

@@ -2,13 +2,16 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +24,30 @@ constexpr int not_started = 127;
 [[noreturn]] void throw_errno(const char* call)
 {
     throw std::system_error(errno, std::generic_category(), call);
+}
+
+// A reader that leaves early costs the writer nothing.
+int serve(const std::string& path, std::string_view content)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    const int end = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (end < 0)
+        return not_started;
+    for (std::string_view rest = content; !rest.empty();) {
+        const ssize_t count = write(end, rest.data(), rest.size());
+        if (count <= 0)
+            break;
+        rest.remove_prefix(static_cast<std::size_t>(count));
+    }
+    close(end);
+    return 0;
+}
+
+child_process serving(const std::string& path, const std::string& content)
+{
+    if (mkfifo(path.c_str(), S_IRUSR | S_IWUSR) != 0)
+        throw_errno("mkfifo");
+    return child_process([&] { return serve(path, content); });
 }
 
 } // namespace
@@ -55,6 +82,24 @@ int child_process::wait()
     peak_kilobytes_ = usage.ru_maxrss;
     id_ = 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : signal_base + WTERMSIG(status);
+}
+
+void child_process::stop()
+{
+    if (id_ <= 0)
+        return;
+    kill(id_, SIGKILL);
+    wait();
+}
+
+served_pipe::served_pipe(const std::string& path, const std::string& content)
+    : path_(path), writer_(serving(path, content))
+{}
+
+served_pipe::~served_pipe()
+{
+    writer_.stop();
+    unlink(path_.c_str());
 }
 
 program_result run_program(const std::vector<std::string>& arguments)

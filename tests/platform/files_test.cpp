@@ -101,6 +101,17 @@ TEST_F(platform_files, share_modes_conflict_between_any_two_opens)
     EXPECT_TRUE(device && file::open("/dev/null", overwriter));
 }
 
+TEST_F(platform_files, what_is_only_read_must_be_a_file_that_comes_to_an_end)
+{
+    const platform::testing::served_pipe pipe("pipe", "text");
+    for (const char* name : {"pipe", "/dev/null"}) {
+        EXPECT_EQ(read_whole_file(name), std::nullopt) << name;
+        EXPECT_EQ(last_system_error(), ENXIO);
+    }
+    EXPECT_TRUE(file::open("/dev/null", {access_mode::write}));
+    EXPECT_TRUE(sync_directory("."));
+}
+
 TEST_F(platform_files, exclusive_creation_and_renaming_refuse_even_a_dangling_link)
 {
     write_file("a", "text");

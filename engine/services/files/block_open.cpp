@@ -76,8 +76,9 @@ bool open_existing(xio_file& file)
                                       sharing_of(file.flags), create});
     if (!file.disk)
         return fail_to_open();
+    // Only a regular file has a size and places to seek to; a pipe would wait for ever.
     const auto status = file.disk.status();
-    if (!status || status->kind == platform::file_kind::directory)
+    if (!status || status->kind != platform::file_kind::regular)
         return xio_fail(status ? xio_errors::cant_open : xio_errors::cant_seek);
     file.size = file.disk_size = status->size;
     if (file.is_temporary())

@@ -500,7 +500,6 @@ TEST_F(checkin, reads_a_description_from_each_kind_of_source)
         {"text", "text\r\n"},
         {"\\@text", "@text\r\n"},
         {"@lines.txt", "a\r\nb\r\nc\r\n\r\n" + long_line + "\r\n"},
-        {"@/dev/null", "\r\n"},
         {"@notes", "derived\r\n"},
         {"", "redirected\r\n"},
         {"", "redirected\r\n"},

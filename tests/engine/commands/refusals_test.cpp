@@ -215,6 +215,8 @@ const refusal put_refusals[] = {
     {"undescribed", VESK_E_PROMPT, "Enter description of changes.",
      put_with({.description = nullptr}), lock_and_edit},
     {"no_message_file", VESK_E_NO_MSGFILE, "", put_with({.description = "@"}), lock_and_edit},
+    {"message_file_is_a_device", VESK_E_NO_MSGFILE, "", put_with({.description = "@/dev/null"}),
+     lock_and_edit},
     {"message_is_workfile", VESK_E_WORK_MSG_SAME, "", put_with({.description = "@./a.c"}),
      lock_and_edit, "DELETEMESSAGEFILE\n"},
     {"bad_editor_setting", VESK_E_CFG_VCSEDIT, "", put_with({.description = nullptr}),

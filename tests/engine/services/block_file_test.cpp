@@ -223,6 +223,17 @@ TEST_F(block_files, misuse_is_refused_with_its_reason)
     EXPECT_EQ(xio_release_buffers(-1), 0);
 }
 
+TEST_F(block_files, only_a_regular_file_is_opened)
+{
+    for (const unsigned flags : {0U, xio_flag::read_write}) {
+        const served_pipe pipe("pipe", "text");
+        for (const char* name : {"pipe", "/dev/null", "."}) {
+            EXPECT_EQ(xio_open(name, flags), no_file) << name << ' ' << flags;
+            EXPECT_EQ(xio_error(), xio_errors::cant_open);
+        }
+    }
+}
+
 TEST_F(block_files, a_pinned_block_stays_while_others_pass_through)
 {
     const block_file file = scratch_file();

@@ -43,6 +43,11 @@ protected:
     static std::string texts(const std::string& content, catalog_kind kind)
     {
         write_file("m.cat", content);
+        return texts_found(kind);
+    }
+
+    static std::string texts_found(catalog_kind kind)
+    {
         const auto opened = nls_catopen("m.cat", kind);
         const auto text = [&](std::int16_t set, std::int16_t number) {
             const std::string* found = opened ? opened->find(set, number) : nullptr;
@@ -103,6 +108,18 @@ TEST_F(catalog, refuses_a_wrong_header_a_repeated_set_and_an_oversized_image)
     EXPECT_EQ(texts(image + '\0', loaded_whole), "- - -");
     put_le32(&image[image.find(hex("0100 02000000")) + 2], 1);
     EXPECT_EQ(texts(image, loaded_whole), "- - -");
+}
+
+TEST_F(catalog, a_pipe_in_its_place_gives_the_built_in_texts_at_once)
+{
+    env_put("NLSPATH", "lang\\%L\\%N");
+    env_put("LANG", "nl");
+    std::filesystem::create_directories("lang/nl");
+    for (const auto& [kind, content] :
+         {std::pair(on_demand, directory_file()), std::pair(loaded_whole, image_file())}) {
+        const platform::testing::served_pipe pipe("lang/nl/m.cat", content);
+        EXPECT_EQ(texts_found(kind), "- - -");
+    }
 }
 
 TEST_F(catalog, is_found_along_the_search_path)

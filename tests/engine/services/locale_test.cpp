@@ -154,6 +154,21 @@ TEST_F(locale, looks_in_the_product_directory_then_here_then_along_the_path)
     }
 }
 
+TEST_F(locale, a_pipe_in_place_of_a_locale_file_fails_at_once)
+{
+    env_put("LANG", "piped");
+    const struct {
+        unsigned category;
+        const char* file;
+        std::string content;
+    } cases[] = {{character_type, "piped.TAB", table_file()}, {time, "piped.ENV", "NLTIME=%H\n"}};
+    for (const auto& [category, file, content] : cases) {
+        const platform::testing::served_pipe pipe(file, content);
+        EXPECT_EQ(set(category, ""), "<failed>") << file;
+        EXPECT_EQ(set(all, std::nullopt), "C C C C C C");
+    }
+}
+
 TEST_F(locale, time_formats_that_name_each_other_come_to_an_end)
 {
     write_file("ring.ENV", "NLDATIM=%x%x\nNLDATE=%c%c\n");

@@ -33,12 +33,13 @@ bool has_drive(std::string_view path)
     return path.size() >= 2 && path[1] == ':' && upper(path[0]) >= 'A' && upper(path[0]) <= 'Z';
 }
 
-std::string with_slashes(std::string_view path)
+// The bytes that the host spells stay as they are.
+std::string with_slashes(std::string_view path, std::size_t spelled = 0)
 {
     std::string converted(path);
     if (path.find('\\') == std::string_view::npos)
         return converted;
-    for (std::size_t at = 0; at < converted.size(); ++at) {
+    for (std::size_t at = spelled; at < converted.size(); ++at) {
         if (state.is_lead_byte && state.is_lead_byte(converted[at]))
             ++at;
         else if (converted[at] == '\\')
@@ -148,7 +149,55 @@ std::pair<std::string_view, std::string_view> split_extension(std::string_view n
     return {name.substr(0, dot), name.substr(dot + 1)};
 }
 
+// A name that the engine's rules would change. A native name may hold a backslash.
+bool is_changed_by_rules(std::string_view name, bool is_native)
+{
+    const bool ends_in_dot = name.ends_with('.') && name != "." && name != ".." && name != "...";
+    return ends_in_dot || (is_native && name.find('\\') != std::string_view::npos);
+}
+
+// Whether the path begins with the directory's names, whole.
+bool begins_with(std::string_view path, std::string_view directory)
+{
+    return path.starts_with(directory) &&
+           (path.size() == directory.size() || path[directory.size()] == '/' ||
+            path[directory.size()] == '\\');
+}
+
+bool may_hold_such_a_name(std::string_view path, bool is_native)
+{
+    return path.ends_with('.') || path.find("./") != std::string_view::npos ||
+           path.find(".\\") != std::string_view::npos ||
+           (is_native && path.find('\\') != std::string_view::npos);
+}
+
 } // namespace
+
+std::size_t spelled_by_host(std::string_view path)
+{
+    const bool is_native = !has_drive(path);
+    if (is_native && (state.current_drive || !path.starts_with('/') || path.starts_with("//")))
+        return 0;
+    if (!may_hold_such_a_name(path, is_native))
+        return 0;
+    const auto directory = current_directory(is_native ? '\0' : path[0]);
+    if (!directory)
+        return 0;
+    const std::string_view separators = is_native ? "/" : "/\\";
+    std::size_t spelled = 0;
+    bool changed = false;
+    for (std::size_t start = directory->find_first_of(separators) + 1; start < directory->size();) {
+        const std::size_t end =
+            std::min(directory->find_first_of(separators, start), directory->size());
+        if (end == start || !begins_with(path, std::string_view(*directory).substr(0, end)))
+            break;
+        changed = changed || is_changed_by_rules(directory->substr(start, end - start), is_native);
+        if (changed)
+            spelled = end;
+        start = end + 1;
+    }
+    return spelled;
+}
 
 std::string native_path(std::string_view path)
 {
@@ -156,7 +205,7 @@ std::string native_path(std::string_view path)
         return "";
     if (has_drive(path))
         return path_on_drive(path[0], with_slashes(path.substr(2)));
-    std::string native = with_slashes(path);
+    std::string native = with_slashes(path, spelled_by_host(path));
     if (state.current_drive && !native.empty() && !native.starts_with("//"))
         return path_on_drive(state.current_drive, native);
     return native;
@@ -164,7 +213,7 @@ std::string native_path(std::string_view path)
 
 std::string host_path(std::string_view path)
 {
-    return has_drive(path) ? std::string(path) : with_slashes(path);
+    return has_drive(path) ? std::string(path) : with_slashes(path, spelled_by_host(path));
 }
 
 std::string anchored_path(std::string_view path)

@@ -29,6 +29,11 @@ std::optional<std::string> resolved_path(std::string_view path);
 // Tells the layer which bytes begin a double-byte character, whose second byte is no separator.
 void set_lead_byte_test(bool (*is_lead_byte)(char));
 
+// How many leading bytes of an absolute path spell a part of the host's current directory in
+// which a name ends in a dot or, in a native path, holds a backslash; 0 when there is none. Those
+// names are the system's, and stay as they are where the engine's rules would change them.
+std::size_t spelled_by_host(std::string_view path);
+
 // A drive is its letter, and 0 is the current one.
 char current_drive();
 bool change_drive(char drive);

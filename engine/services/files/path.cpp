@@ -47,6 +47,25 @@ std::string with_closing_separator(std::string_view directory)
     return closed;
 }
 
+// The host writes a drive's current directory with backslashes, and a native one with slashes.
+char host_separator(std::string_view path)
+{
+    return path_has_drive(path) ? '\\' : '/';
+}
+
+// The names of the host's current directory that begin the path, as the system spells them.
+std::vector<std::string_view> take_host_names(std::string_view path, std::string_view& rest)
+{
+    const std::size_t taken = path.size() - rest.size();
+    std::string_view spelled =
+        take_bytes(rest, std::max(platform::spelled_by_host(path), taken) - taken);
+    const char separator = host_separator(path);
+    std::vector<std::string_view> names;
+    while (auto name = mbs_tok(spelled, {&separator, 1}))
+        names.push_back(*name);
+    return names;
+}
+
 } // namespace
 
 std::size_t path_base_offset(std::string_view path)
@@ -146,31 +165,42 @@ std::string path_normalize(std::string_view path)
     const bool rooted = starts_with_separator(rest);
     normal += take_bytes(rest, rooted ? 1 : 0);
 
-    std::vector<std::string_view> components;
+    std::vector<std::string_view> components = take_host_names(path, rest);
+    std::size_t host_names = components.size();
     while (auto component = mbs_tok(rest, separators)) {
         if (component == ".")
             continue;
-        if (component != "..")
+        if (component != "..") {
             components.push_back(without_trailing_dot(*component));
-        else if (!components.empty() && components.back() != "..")
+        } else if (!components.empty() && components.back() != "..") {
             components.pop_back();
-        else if (rooted)
+            host_names = std::min(host_names, components.size());
+        } else if (rooted) {
             return "";
-        else
+        } else {
             components.push_back(*component);
+        }
     }
 
-    for (const std::string_view& component : components)
-        normal.append(&component == components.data() ? "" : "\\").append(component);
+    for (std::size_t index = 0; index < components.size(); ++index) {
+        if (index > 0)
+            normal += index < host_names ? host_separator(path) : '\\';
+        normal += components[index];
+    }
     if (components.empty() && !rooted && !is_network_path(path) && normal.size() < path.size())
         normal += '.';
     return normal;
 }
 
+// The host's own names keep a backslash that they hold.
 std::string path_unify_separators(std::string_view path)
 {
     const std::size_t first = mbs_pbrk(path, separators);
-    return first == npos ? std::string(path) : path_with_separators(path, path[first]);
+    if (first == npos)
+        return std::string(path);
+    const std::size_t spelled = platform::spelled_by_host(path);
+    return std::string(path.substr(0, spelled))
+        .append(path_with_separators(path.substr(spelled), path[first]));
 }
 
 std::string path_with_separators(std::string_view path, char separator)

@@ -43,17 +43,20 @@ std::string path_make(std::optional<std::string_view> directory, std::string_vie
 // A name with a drive or a network prefix stands alone.
 std::string path_join(std::string_view directory, std::string_view name);
 
-// Absolute and normalised; the empty path is the current directory.
+// Absolute and normalised; the empty path is the current directory, which is taken as the system
+// spells it.
 std::string path_full(std::string_view path);
 
 // Whether two paths spell the same name; case counts where it does to the file system.
 bool same_path(std::string_view left, std::string_view right);
 
 // Resolves "." and ".." and drops repeated separators. Climbing above the root gives the empty
-// path.
+// path. Where the path begins with the names of the host's current directory, they stay as they
+// are, even a name that ends in a dot or holds a backslash.
 std::string path_normalize(std::string_view path);
 
-// Makes every separator equal to the first one, or to the given one.
+// Makes every separator equal to the first one, or to the given one. The first keeps the
+// backslashes in the names of the host's current directory.
 std::string path_unify_separators(std::string_view path);
 std::string path_with_separators(std::string_view path, char separator);
 

@@ -483,6 +483,20 @@ TEST_F(checkin, uses_an_archive_that_another_process_created_meanwhile)
     EXPECT_EQ(get("a.c", "1.3"), "ours\n");
 }
 
+TEST_F(checkin, works_in_a_directory_whose_name_the_engine_would_spell_otherwise)
+{
+    for (const std::string name : {"x.", "a\\b"}) {
+        std::filesystem::create_directories(root / name / "sub");
+        std::filesystem::current_path(root / name / "sub");
+        EXPECT_EQ(put("a.c", "here\n"), VESK_OK) << name;
+        EXPECT_EQ(put("../a.c", "above\n"), VESK_OK) << name;
+        EXPECT_EQ(get("a.c") + get("../a.c"), "here\nabove\n") << name;
+        std::filesystem::current_path(root);
+    }
+    EXPECT_THAT(list_files(),
+                ElementsAre("a\\b/a.c_v", "a\\b/sub/a.c_v", "x./a.c_v", "x./sub/a.c_v"));
+}
+
 // ---- Descriptions
 
 TEST_F(checkin, reads_a_description_from_each_kind_of_source)

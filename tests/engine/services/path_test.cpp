@@ -68,6 +68,26 @@ TEST_F(paths, a_full_path_has_a_drive_only_when_one_is_named_or_current)
     EXPECT_EQ(path_full("//server/a"), "//server/a");
 }
 
+// Only the engine's own path text follows its rules; the host's current directory is as it is.
+TEST_F(paths, keep_the_names_of_the_current_directory_as_the_system_spells_them)
+{
+    for (const auto& [name, by_the_rules] :
+         text_pairs{{"x.", "x"}, {"a\\b", "a/b"}, {"c\\.", "c"}, {"d.\\e.", "d/e"}}) {
+        const std::string below = path_of(std::string(name) + "/sub");
+        const std::string archive = path_of(std::string(name) + "/a.c_v");
+        std::filesystem::create_directories(below);
+        std::filesystem::current_path(below);
+        write_file("../a.c", "text");
+
+        EXPECT_EQ(path_full(""), below);
+        EXPECT_EQ(path_full("a.c"), below + "/a.c");
+        EXPECT_EQ(suffix_name(std::nullopt, path_full("..\\a.c"), "??v___"), archive);
+        EXPECT_EQ(platform::read_whole_file(path_make(std::nullopt, archive, "c")), "text");
+        std::filesystem::current_path(root);
+        EXPECT_EQ(path_full(name), path_of(by_the_rules));
+    }
+}
+
 TEST_F(paths, a_template_makes_the_extension)
 {
     for (const auto& [name, made] : text_pairs{{"a", "a.__v"},

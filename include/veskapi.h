@@ -482,7 +482,7 @@ enum {
 
 enum {
     VESK_CONFIG_KEEP_SETTINGS = 0x1, /* add to the settings; do not reset them first */
-    VESK_CONFIG_AS_MASTER = 0x2,     /* read the file as the master, in place of the stamped one */
+    VESK_CONFIG_AS_MASTER = 0x2,     /* read the file in master mode: it may DISALLOW directives */
     VESK_CONFIG_REREAD_MASTER = 0x4, /* read the master even when the settings are kept */
     VESK_CONFIG_SKIP_MASTER = 0x8    /* leave the master unread until the next reset */
 };

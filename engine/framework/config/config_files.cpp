@@ -213,8 +213,8 @@ void read_and_verify(std::optional<std::string_view> name, bool as_master)
 
 void cfg_read(std::optional<std::string_view> name, const cfg_read_options& options)
 {
-    if (options.as_master || options.reread_master || options.skip_master)
-        state.master_read = options.skip_master || !options.reread_master;
+    if (options.reread_master || options.skip_master)
+        state.master_read = options.skip_master;
 
     // A master that could not be read is tried again, or its restrictions would lapse. Nothing
     // includes it, so the host hears of it with no including file.

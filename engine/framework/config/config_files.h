@@ -12,7 +12,7 @@
 namespace vesk {
 
 struct cfg_read_options {
-    bool as_master = false; // the file may DISALLOW directives, and stands in for the master
+    bool as_master = false; // the file may DISALLOW directives, and is bound by none
     bool reread_master = false;
     bool skip_master = false; // until the next reset
 };

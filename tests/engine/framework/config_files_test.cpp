@@ -157,13 +157,15 @@ TEST_F(config_files, the_master_binds_after_every_reset_and_may_forbid_directive
               "QUIET|OWNERsite1");
 
     // In this order. A reset drops the master's settings and marks, and reading it again brings
-    // them back, unless the caller skips it or reads a master of its own.
+    // them back, unless the caller skips it; a file of the caller's read in master mode comes after
+    // it and is bound by none of its marks.
     const std::tuple<VESK_FLAGS, const char*, bool> cases[] = {
         {0, "0site", true},
         {VESK_CONFIG_KEEP_SETTINGS, "0site", false},
         {VESK_CONFIG_SKIP_MASTER, "1", false},
         {VESK_CONFIG_REREAD_MASTER, "0site", true},
-        {VESK_CONFIG_AS_MASTER, "1", false},
+        {VESK_CONFIG_AS_MASTER, "1site", true},
+        {VESK_CONFIG_AS_MASTER | VESK_CONFIG_SKIP_MASTER, "1", false},
         {0, "0site", true},
     };
     for (const auto& [flags, quiet_and_owner, master_heard] : cases) {
@@ -177,7 +179,7 @@ TEST_F(config_files, the_master_binds_after_every_reset_and_may_forbid_directive
     EXPECT_EQ(read("DISALLOW CTRLZ\nABORT 9", VESK_CONFIG_AS_MASTER), 9);
     write_file("t.cfg", "CTRLZ");
     EXPECT_EQ(::cfg_read("t.cfg"), 0);
-    EXPECT_EQ(item(VESK_CFG_CTRLZ) + item(VESK_CFG_OWNER), "0");
+    EXPECT_EQ(item(VESK_CFG_CTRLZ) + item(VESK_CFG_OWNER), "0site");
 }
 
 TEST_F(config_files, a_master_that_failed_is_not_passed_over_the_next_time)

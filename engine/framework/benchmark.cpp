@@ -62,7 +62,8 @@ const bench_option options[] = {
     {"-xmemlimit", 0, false, &state.memory_limit},
 };
 
-// `title` is set by every option that asks for a report.
+// `title` is set by every option that asks for a report. An option whose number does not fit is
+// not taken, so that the front end refuses it as it does any argument that it does not know.
 bool apply_option(std::string_view argument, std::optional<std::string_view>& title)
 {
     for (const bench_option& option : options) {
@@ -70,9 +71,12 @@ bool apply_option(std::string_view argument, std::optional<std::string_view>& ti
             continue;
         argument.remove_prefix(option.prefix.size());
         const bool has_title = take_bytes(argument, 1) == ":";
+        const auto number = option.number ? leading_number<int>(argument) : std::optional(0);
+        if (!number)
+            return false;
         state.bench_flags |= option.shows;
         if (option.number)
-            *option.number = leading_number(argument);
+            *option.number = *number;
         if (option.asks_for_report) {
             title = has_title ? argument : title.value_or("");
             xio_stats().count_memory |= (option.shows & shows_memory) != 0;

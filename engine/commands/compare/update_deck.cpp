@@ -103,7 +103,7 @@ private:
         std::string_view text =
             reference_.read_line(reference_text_, line).substr(0, columns_->last);
         take_bytes(text, columns_->first - 1);
-        return leading_number(text);
+        return leading_number<std::int64_t>(text).value_or(0);
     }
 
     std::int64_t quantity_of(deck_cmd::quantity kind, std::int64_t line, line_number count)

@@ -51,6 +51,7 @@ std::pair<std::size_t, std::size_t> find_name_ends(std::string_view line)
     return {end, end == npos ? npos : line.find(',', end + 1)};
 }
 
+// Nothing, as for a missing field, for a number beyond 32 bits.
 std::optional<std::uint32_t> take_number(std::string_view& rest)
 {
     rest = skip_white(rest);

@@ -2,8 +2,11 @@
 #pragma once
 
 #include "engine/services/result.h"
+#include "engine/services/text/text.h"
 
+#include <concepts>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +26,17 @@ struct directive_line {
     void unknown_modifier() const;
     void unknown_parameter(std::string_view word) const;
     void missing_argument() const;
+
+    // The decimal number with an optional sign at the start of `text`, 0 when there is none. One
+    // that `Number` cannot hold is an unknown parameter, and gives nothing.
+    template <std::integral Number>
+    std::optional<Number> number(std::string_view text) const
+    {
+        const auto value = leading_number<Number>(text);
+        if (!value)
+            unknown_parameter(text);
+        return value;
+    }
 
     // A path without trailing separators. One that is no directory is the host's to accept, if it
     // listens, and otherwise ends the operation.

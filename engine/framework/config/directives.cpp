@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <limits>
 
 namespace vesk {
 namespace {
@@ -24,12 +25,21 @@ constexpr message msg_no_mapdrive{950, "cannot process the MAPDRIVE directive.\n
 using setting = running_settings;
 using line_ref = const directive_line&;
 
-std::uint32_t hexadecimal(std::string_view text)
+// A bit pattern, which may be written as a negative number. One that `Pattern` cannot hold is an
+// unknown parameter, and gives nothing.
+template <std::unsigned_integral Pattern>
+std::optional<Pattern> hexadecimal(line_ref line)
 {
+    constexpr Pattern lowest = Pattern{1} << (std::numeric_limits<Pattern>::digits - 1);
+    std::string_view text = line.argument;
     const bool below_zero = take_if(text, '-');
     take_bytes(text, abbreviates("0x", text) ? 2 : 0);
-    const std::uint32_t magnitude = parse_hex(text);
-    return below_zero ? 0 - magnitude : magnitude;
+    const auto magnitude = parse_hex<Pattern>(text);
+    if (!magnitude || (below_zero && *magnitude > lowest)) {
+        line.unknown_parameter(line.argument);
+        return std::nullopt;
+    }
+    return below_zero ? static_cast<Pattern>(0 - *magnitude) : *magnitude;
 }
 
 // The kinds of directive that differ only in the setting that they change.
@@ -43,13 +53,15 @@ void set_switch(line_ref line)
 template <std::int16_t setting::*Target>
 void set_number(line_ref line)
 {
-    settings.*Target = static_cast<std::int16_t>(leading_number(line.argument));
+    if (const auto number = line.number<std::int16_t>(line.argument))
+        settings.*Target = *number;
 }
 
 template <int block_cache_settings::*Target>
 void set_cache_size(line_ref line)
 {
-    cache_settings.*Target = leading_number(line.argument);
+    if (const auto number = line.number<int>(line.argument))
+        cache_settings.*Target = *number;
 }
 
 template <std::string setting::*Target>
@@ -84,12 +96,14 @@ void set_quiet(line_ref line)
 
 void set_diagnostics(line_ref line)
 {
-    diag = hexadecimal(line.argument);
+    if (const auto bits = hexadecimal<std::uint32_t>(line))
+        diag = *bits;
 }
 
 void set_login_interrupt(line_ref line)
 {
-    vlogin_int = static_cast<std::int16_t>(hexadecimal(line.argument));
+    if (const auto number = hexadecimal<std::uint16_t>(line))
+        vlogin_int = static_cast<std::int16_t>(*number);
 }
 
 void echo(line_ref line)
@@ -99,8 +113,9 @@ void echo(line_ref line)
 
 void abort_reading(line_ref line)
 {
-    // Without a number of its own, the abort must still not look like success.
-    const auto number = static_cast<std::int16_t>(leading_number(line.argument));
+    // Without a number of its own, or with one too large for a result code, the abort must still
+    // not look like success.
+    const auto number = leading_number<std::int16_t>(line.argument).value_or(0);
     const result code = number != 0 ? result{number} : VESK_E_PROCESS_ABORTED;
     cfg_notify_error(code);
     vcs_abort(code, msg_abort, prog);

@@ -56,15 +56,16 @@ std::optional<deck_cmd::quantity> take_quantity(std::string_view& text)
     return take_if(text, 'c') ? std::optional(deck_cmd::quantity::count) : std::nullopt;
 }
 
-int take_addend(std::string_view& text)
+// Nothing for an addend beyond 16 bits.
+std::optional<std::int16_t> take_addend(std::string_view& text)
 {
     if (text.size() < 2 || (text[0] != '+' && text[0] != '-') || !is_decimal_digit(text[1]))
         return 0;
-    const int sign = take_bytes(text, 1) == "-" ? -1 : 1;
-    return sign * static_cast<std::int16_t>(parse_dec(text));
+    return leading_number<std::int16_t>(take_bytes(text, text.find_first_not_of("0123456789", 1)));
 }
 
-deck_cmd parse_deck_command(std::string_view text)
+// Nothing when an addend does not fit.
+std::optional<deck_cmd> parse_deck_command(std::string_view text)
 {
     deck_cmd command{.written = std::string(text)};
     take_if(text, '"');
@@ -77,8 +78,11 @@ deck_cmd parse_deck_command(std::string_view text)
         command.format += '%';
         take_bytes(text, text.find_first_not_of('%'));
         if (const auto kind = take_quantity(text)) {
+            const auto addend = take_addend(text);
+            if (!addend)
+                return std::nullopt;
             command.format += "ld";
-            command.items.push_back({*kind, take_addend(text)});
+            command.items.push_back({*kind, *addend});
         }
     }
     return command;
@@ -154,8 +158,8 @@ void set_archive_suffix(const directive_line& line)
 void set_record_length(const directive_line& line)
 {
     const typed_argument argument(line);
-    argument.assign(&filetype_attr::record_length,
-                    static_cast<std::uint16_t>(leading_number(argument.value)));
+    if (const auto length = line.number<std::uint16_t>(argument.value))
+        argument.assign(&filetype_attr::record_length, *length);
 }
 
 void set_column_mask(const directive_line& line)
@@ -192,11 +196,15 @@ void set_deck_format(const directive_line& line)
         if (!same_word(word, given))
             continue;
         line.announce(item);
+        const std::string_view format = scan_skip_equals(rest);
+        const auto parsed = command ? parse_deck_command(format) : std::nullopt;
+        if (command && !parsed)
+            return line.unknown_parameter(format);
         deck_syntax& deck = settings.deck ? *settings.deck : settings.deck.emplace();
-        if (command)
-            deck.*command = parse_deck_command(scan_skip_equals(rest));
+        if (parsed)
+            deck.*command = *parsed;
         else
-            settings.deckSequence = scan_skip_equals(rest);
+            settings.deckSequence = format;
         return;
     }
     line.unknown_modifier();

@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view separators = " ,\t";
 constexpr std::string_view numeric_mark = "(numeric)";
 constexpr std::string_view cobol_sequence_columns = "1-6";
-constexpr std::uint32_t last_possible_column = 0x7FFF;
+constexpr std::uint16_t last_possible_column = 0x7FFF;
 constexpr std::int32_t default_number = 10;
 
 bool is_cobol(std::string_view text)
@@ -19,23 +19,25 @@ bool is_cobol(std::string_view text)
     return abbreviates("COBOL", text);
 }
 
-std::optional<std::uint32_t> take_number(std::string_view& text)
+// Nothing without digits, or for a value that `Number` cannot hold.
+template <std::integral Number>
+std::optional<Number> take_number(std::string_view& text)
 {
     text = skip_white(text);
     if (text.empty() || !is_decimal_digit(text[0]))
         return std::nullopt;
-    return parse_dec(text);
+    return parse_dec<Number>(text);
 }
 
 std::optional<column_range> colmask_parse_range(std::string_view& text)
 {
-    const auto first = take_number(text);
+    const auto first = take_number<std::uint16_t>(text);
     text = skip_white(text);
-    const auto last = take_if(text, '-') ? take_number(text) : first;
+    const auto last = take_if(text, '-') ? take_number<std::uint16_t>(text) : first;
     if (!first || !last || *last < *first || (*first == 0 && *last != 0) ||
         *last > last_possible_column)
         return std::nullopt;
-    return column_range{static_cast<std::uint16_t>(*first), static_cast<std::uint16_t>(*last)};
+    return column_range{*first, *last};
 }
 
 std::optional<renumber_rec> parse_renumbering(std::string_view text)
@@ -49,10 +51,10 @@ std::optional<renumber_rec> parse_renumbering(std::string_view text)
         if (text.empty())
             return rule;
         const std::string_view word = take_bytes(text, mbs_cspn(text, " \t0123456789"));
-        const auto number = take_number(text);
+        const auto number = take_number<std::int32_t>(text);
         if (!number || word.empty() || !(abbreviates(word, "from") || abbreviates(word, "by")))
             return std::nullopt;
-        (abbreviates(word, "from") ? rule.start : rule.step) = static_cast<std::int32_t>(*number);
+        (abbreviates(word, "from") ? rule.start : rule.step) = *number;
     }
 }
 

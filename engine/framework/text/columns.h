@@ -13,7 +13,8 @@ inline constexpr char unmasked_column = ' ';
 inline constexpr char masked_column = 'X';
 inline constexpr char numeric_field_start = '9';
 
-// The template for a text such as "1-6(numeric), 73-80" or "COBOL". A bad text ends the operation.
+// The template for a text such as "1-6(numeric), 73-80" or "COBOL". A bad text ends the operation;
+// so does a column beyond 32,767, which is never taken for another.
 std::string colmask_parse(std::string_view text);
 
 // Counted from 1.
@@ -36,7 +37,8 @@ struct renumber_rec {
     friend bool operator==(const renumber_rec&, const renumber_rec&) = default;
 };
 
-// For a text such as "73-80 from 100 by 5" or "COBOL". A bad text ends the operation.
+// For a text such as "73-80 from 100 by 5" or "COBOL". A bad text ends the operation; so does a
+// start or step beyond 2,147,483,647.
 renumber_rec renumber_parse(std::string_view text);
 
 std::string renumber_describe(const renumber_rec& rule);

@@ -16,9 +16,10 @@ char take_escaped(std::string_view& rest, char closing)
     if (rest.size() > 2 && text_nequal(rest, "0x", 2, letter_case::ignored) &&
         nls_isxdigit(rest[2])) {
         rest.remove_prefix(2);
+        // One or two digits, which always fit in a byte.
         std::string_view digits =
             take_bytes(rest, rest.size() > 1 && nls_isxdigit(rest[1]) ? 2 : 1);
-        return static_cast<char>(parse_hex(digits));
+        return static_cast<char>(parse_hex<std::uint8_t>(digits).value_or(0));
     }
     if (take_if(rest, 'n'))
         return '\n';

@@ -35,7 +35,11 @@ public:
     }
 
 private:
-    int number(std::size_t width) { return leading_number(take_bytes(rest_, width)); }
+    // A field of a few characters always fits.
+    int number(std::size_t width)
+    {
+        return leading_number<int>(take_bytes(rest_, width)).value_or(0);
+    }
 
     // The longest name that fits.
     int name(std::span<const std::string> names)

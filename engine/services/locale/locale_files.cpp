@@ -5,6 +5,7 @@
 #include "engine/services/text/text.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vesk {
 namespace {
@@ -39,11 +40,12 @@ public:
         return value ? *value : "";
     }
 
-    std::uint8_t number(std::string_view key) const
+    // Nothing for a number beyond 8 bits.
+    std::optional<std::uint8_t> number(std::string_view key) const
     {
         const std::string value = text(key);
         std::string_view cursor = value;
-        return static_cast<std::uint8_t>(parse_dec(cursor));
+        return parse_dec<std::uint8_t>(cursor);
     }
 
     template <std::size_t Size>
@@ -68,20 +70,27 @@ private:
     keytab<std::string> table_{32, 2};
 };
 
-nls_locale locale_from(const key_values& keys)
+// Nothing when a number does not fit its setting.
+std::optional<nls_locale> locale_from(const key_values& keys)
 {
-    return {
+    bool fits = true;
+    const auto number = [&](std::string_view key) {
+        const auto value = keys.number(key);
+        fits = fits && value;
+        return value.value_or(0);
+    };
+    nls_locale locale{
         {keys.text("INT_CUR_SYM"), keys.text("CUR_SYM"), keys.text("MON_DEC_PNT"),
          keys.text("MON_THOUS"), keys.text("MON_GRP"), keys.text("POS_SGN"), keys.text("NEG_SGN"),
-         keys.number("INT_FRAC"), keys.number("FRAC_DIG"), keys.number("P_CS_PRE"),
-         keys.number("P_SEP_SP"), keys.number("N_CS_PRE"), keys.number("N_SEP_SP"),
-         keys.number("P_SGN_POS"), keys.number("N_SGN_POS")},
+         number("INT_FRAC"), number("FRAC_DIG"), number("P_CS_PRE"), number("P_SEP_SP"),
+         number("N_CS_PRE"), number("N_SEP_SP"), number("P_SGN_POS"), number("N_SGN_POS")},
         {keys.text("DEC_PNT"), keys.text("THOUS_SEP"), keys.text("GROUPING")},
         {keys.list<7>("NLSDAY"), keys.list<7>("NLLDAY"), keys.list<12>("NLSMONTH"),
          keys.list<12>("NLLMONTH"), keys.list<2>("AMPMSTR"), keys.text("NLTIME"),
          keys.text("NLDATE"), keys.text("NLLDATE"), keys.text("NLDATIM")},
         {keys.list<3>("YESSTR"), keys.list<3>("NOSTR")},
     };
+    return fits ? std::optional(std::move(locale)) : std::nullopt;
 }
 
 } // namespace

@@ -111,14 +111,7 @@ exec_outcome send_command(const mailbox_end& end, std::string_view kind, std::st
     exec_status status = mailbox_write(end, std::string(kind).append(text));
     if (status == exec_status::ok)
         status = mailbox_read(end, reply);
-    if (status != exec_status::ok)
-        return {status};
-    if (reply.starts_with(protocol::return_code))
-        return {exec_status::ok, leading_number(reply.substr(protocol::return_code.size()))};
-    if (reply.starts_with(protocol::exec_error))
-        return {exec_status::relay_exec_error,
-                leading_number(reply.substr(protocol::exec_error.size()))};
-    return {exec_status::relay_exec_error};
+    return status == exec_status::ok ? relay_reply_outcome(reply) : exec_outcome{status};
 }
 
 // The highest byte that occurs in none of the messages.
@@ -167,6 +160,19 @@ exec_outcome run_in_box(std::string_view command_line, std::span<const std::stri
 }
 
 } // namespace
+
+exec_outcome relay_reply_outcome(std::string_view reply)
+{
+    const auto number_after = [&](std::string_view kind) {
+        return reply.starts_with(kind) ? leading_number<int>(reply.substr(kind.size()))
+                                       : std::nullopt;
+    };
+    if (const auto exit_code = number_after(protocol::return_code))
+        return {exec_status::ok, *exit_code};
+    if (const auto exit_code = number_after(protocol::exec_error))
+        return {exec_status::relay_exec_error, *exit_code};
+    return {exec_status::relay_exec_error};
+}
 
 exec_outcome ExecDos(std::string_view command_line, std::span<const std::string> environment)
 {

@@ -11,6 +11,10 @@ namespace vesk {
 // runs the command line there.
 exec_outcome ExecDos(std::string_view command_line, std::span<const std::string> environment);
 
+// What one reply of the relay says. A number that does not fit is no reply of the relay's, and
+// never taken for a smaller exit code.
+exec_outcome relay_reply_outcome(std::string_view reply);
+
 // Closes the calling task's DOS box.
 void ExecDosCleanup();
 

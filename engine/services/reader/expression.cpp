@@ -52,11 +52,13 @@ constexpr operator_info operators[] = {
 
 using operand = std::variant<std::int16_t, std::string_view>;
 
-operand operand_from(std::string_view word)
+// Nothing for an integer beyond 16 bits, which would otherwise compare as some other number.
+std::optional<operand> operand_from(std::string_view word)
 {
     if (!std::all_of(word.begin(), word.end(), is_decimal_digit))
         return word;
-    return static_cast<std::int16_t>(parse_dec(word));
+    const auto value = parse_dec<std::int16_t>(word);
+    return value ? std::optional<operand>(*value) : std::nullopt;
 }
 
 std::int16_t as_integer(const operand& value)

@@ -181,10 +181,11 @@ bool load_driver(std::string_view prefix)
 ns::status NsInitialize(unsigned types, int trace_level)
 {
     constexpr int level_bits = 4;
-    if (const auto setting = env_get("DEBUG_NS")) {
-        const auto value = static_cast<unsigned>(leading_number(*setting));
-        trace_level = static_cast<int>(value % (1U << level_bits));
-        types &= ~(value >> level_bits);
+    // A value beyond 32 bits is ignored, rather than taken for some other value.
+    const auto setting = env_get("DEBUG_NS");
+    if (const auto value = setting ? leading_number<std::uint32_t>(*setting) : std::nullopt) {
+        trace_level = static_cast<int>(*value % (1U << level_bits));
+        types &= ~(*value >> level_bits);
     }
     types &= loadable_types;
     if (types == 0)

@@ -1,5 +1,7 @@
 #include "engine/services/text/text.h"
 
+#include <limits>
+
 namespace vesk {
 
 bool text_equal(std::string_view left, std::string_view right, letter_case rule)
@@ -92,30 +94,33 @@ std::string multistr(std::span<const std::string> texts)
     return joined;
 }
 
-std::uint32_t parse_dec(std::string_view& cursor)
+std::optional<std::uint64_t> parse_digits(std::string_view& cursor, unsigned base)
 {
-    std::uint32_t value = 0;
-    for (cursor = skip_white(cursor); !cursor.empty() && is_decimal_digit(cursor[0]);)
-        value = value * 10 + (take_bytes(cursor, 1)[0] - '0');
-    return value;
+    const auto is_digit = base == 16 ? nls_isxdigit : is_decimal_digit;
+    constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t value = 0;
+    bool fits = true;
+    for (cursor = skip_white(cursor); !cursor.empty() && is_digit(cursor[0]);) {
+        const auto digit = static_cast<unsigned>(hex_digit_value(take_bytes(cursor, 1)[0]));
+        fits = fits && value <= (most - digit) / base;
+        if (fits)
+            value = value * base + digit;
+    }
+    return fits ? std::optional(value) : std::nullopt;
 }
 
-std::uint32_t parse_hex(std::string_view& cursor)
-{
-    std::uint32_t value = 0;
-    for (cursor = skip_white(cursor); !cursor.empty() && nls_isxdigit(cursor[0]);)
-        value = value * 16 + hex_digit_value(take_bytes(cursor, 1)[0]);
-    return value;
-}
-
-std::int32_t leading_number(std::string_view text)
+std::optional<std::int64_t> leading_integer(std::string_view text)
 {
     text = skip_white(text);
     const bool below_zero = take_if(text, '-');
     if (!below_zero)
         take_if(text, '+');
-    const std::uint32_t magnitude = parse_dec(text);
-    return static_cast<std::int32_t>(below_zero ? 0 - magnitude : magnitude);
+    const auto magnitude = parse_dec<std::uint64_t>(text);
+    constexpr auto most = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (!magnitude || *magnitude > most + (below_zero ? 1 : 0))
+        return std::nullopt;
+    return below_zero ? static_cast<std::int64_t>(0 - *magnitude)
+                      : static_cast<std::int64_t>(*magnitude);
 }
 
 int hex_digit_value(char digit)

@@ -3,10 +3,13 @@
 
 #include "engine/services/text/mbs.h"
 
+#include <concepts>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vesk {
@@ -80,12 +83,43 @@ std::string join(std::span<const std::string> texts, std::string_view separator)
 // Each text followed by a NUL.
 std::string multistr(std::span<const std::string> texts);
 
-// These pass over white space and then take the digits. The value wraps at 32 bits.
-std::uint32_t parse_dec(std::string_view& cursor);
-std::uint32_t parse_hex(std::string_view& cursor);
+// The value when `Number` can hold it. A number read from outside is never wrapped or cut to fit
+// its field: it is refused.
+template <std::integral Number, std::integral Value>
+constexpr std::optional<Number> fitting(std::optional<Value> value)
+{
+    if (!value || !std::in_range<Number>(*value))
+        return std::nullopt;
+    return static_cast<Number>(*value);
+}
 
-// A decimal number with an optional sign at the start of a text; 0 when there is none.
-std::int32_t leading_number(std::string_view text);
+// Passes over white space, then takes the digits in `base` (10 or 16): 0 when there are none, and
+// nothing when their value is beyond 64 bits. The cursor is left behind the digits in either case.
+std::optional<std::uint64_t> parse_digits(std::string_view& cursor, unsigned base);
+
+// The same, for a value that must fit in `Number`.
+template <std::integral Number = std::uint32_t>
+std::optional<Number> parse_dec(std::string_view& cursor)
+{
+    return fitting<Number>(parse_digits(cursor, 10));
+}
+
+template <std::integral Number = std::uint32_t>
+std::optional<Number> parse_hex(std::string_view& cursor)
+{
+    return fitting<Number>(parse_digits(cursor, 16));
+}
+
+// A decimal number with an optional sign at the start of a text, after white space: 0 when there
+// is none, and nothing when it is beyond 64 bits.
+std::optional<std::int64_t> leading_integer(std::string_view text);
+
+// The same, for a value that must fit in `Number`.
+template <std::integral Number = std::int32_t>
+std::optional<Number> leading_number(std::string_view text)
+{
+    return fitting<Number>(leading_integer(text));
+}
 
 int hex_digit_value(char digit);
 

@@ -208,12 +208,15 @@ TEST_F(frame, benchmark_options_are_taken_out_and_ask_for_a_report)
     BenchReport();
     EXPECT_THAT(output(), IsEmpty());
 
-    std::string words[] = {"front", "-xbmio:title", "file", "-xmemlimit=64"};
-    char* vector[] = {words[0].data(), words[1].data(), words[2].data(), words[3].data(), nullptr};
-    int16_t count = 4;
+    std::string words[] = {"front", "-xbmio:title", "file", "-xmemlimit=64",
+                           "-xmemlimit=4294967297"};
+    char* vector[] = {words[0].data(), words[1].data(), words[2].data(),
+                      words[3].data(), words[4].data(), nullptr};
+    int16_t count = 5;
     EXPECT_EQ(BenchInit(&count, vector), 1);
-    ASSERT_EQ(count, 2);
+    ASSERT_EQ(count, 3);
     EXPECT_STREQ(vector[1], "file");
+    EXPECT_STREQ(vector[2], "-xmemlimit=4294967297"); // too large, so left for the front end
     EXPECT_EQ(bnchinit(count, vector), 0);
 
     add_revision("a.txt", "one\n");

@@ -134,8 +134,15 @@ TEST_F(sequence_columns, are_named_by_ranges)
     EXPECT_EQ(colmask_parse("cobol"), "9XXXXX" + std::string(66, ' ') + "XXXXXXXX");
     EXPECT_EQ(colmask_parse("2\t4 - 5(NUMERIC)"), " X 9X");
     EXPECT_EQ(colmask_parse("0-0"), "");
-    EXPECT_EQ(attempt([] { colmask_parse("0-4"); }), VESK_E_CFG_COLUMNMASK);
-    EXPECT_EQ(attempt([] { renumber_parse("1-6 to 9"); }), VESK_E_CFG_RENUMBER);
+    EXPECT_EQ(colmask_parse("32767").size(), 32767U);
+    EXPECT_EQ(renumber_parse("1-6 from 2147483647 by 0"), (renumber_rec{1, 6, 2147483647, 0}));
+
+    // A number too large for its field is refused, never taken for a smaller one.
+    for (const char* mask : {"0-4", "1-32768", "1-4294967297", "65537-65538"})
+        EXPECT_EQ(attempt([&] { colmask_parse(mask); }), VESK_E_CFG_COLUMNMASK) << mask;
+    for (const char* rule : {"1-6 to 9", "4294967297-2", "1-6 from 2147483648", "1-6 by 4294967306",
+                             "1-6 f 99999999999999999999"})
+        EXPECT_EQ(attempt([&] { renumber_parse(rule); }), VESK_E_CFG_RENUMBER) << rule;
 }
 
 TEST_F(sequence_columns, are_masked_in_pieces_of_any_size)

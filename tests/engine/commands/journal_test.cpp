@@ -145,10 +145,13 @@ TEST_F(journal, reports_what_it_cannot_list)
 {
     write_file("1.vcs", "a, ann, 991231, 120000, get -l1.3\n\nbroken\nb, ann, 1, 1, get -l1.1\n");
     write_file("2.vcs", "c, ann, 991231, 120000, get -l1.1\n");
+    write_file("3.vcs", "d, ann, 4295958527, 120000, get -l1.1\n"); // beyond 32 bits
     output();
     EXPECT_EQ(listed({.journals = "*.vcs", .options = VESK_JOURNAL_LOCKS}, VESK_E_BAD_JOURNAL_FILE),
               "a ann 1.3\nc ann 1.1\n");
-    EXPECT_THAT(output(), HasSubstr("format error in line 3 of journal file \"1.vcs\".\n"));
+    const std::string said = output();
+    EXPECT_THAT(said, HasSubstr("format error in line 3 of journal file \"1.vcs\".\n"));
+    EXPECT_THAT(said, HasSubstr("format error in line 1 of journal file \"3.vcs\".\n"));
 
     listed({}, VESK_E_FILE_NOT_FOUND);
     listed({.journals = nullptr}, VESK_E_NO_JOURNAL_FILES);

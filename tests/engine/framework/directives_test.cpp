@@ -64,6 +64,7 @@ const directive_case directive_cases[] = {
     {"NOSEMAPHORE", "SEMAPHORE", {{10, "1"}, {11, "1"}}, "10 11"},
     {"", "NOSEMAPHORE NETWARE", {{10, "0"}, {11, "0"}}, "10 11"},
     {"", "SEMAPHORERETRY -1", {{21, "-1"}}, "21"},
+    {"", "SEMAPHORERETRY -32768", {{21, "-32768"}}, "21"},
     {"", "SEMAPHOREDELAY=25", {{22, "25"}}, "22"},
     {"", "SEMAPHOREDIR a/ rest", {{37, "a"}}, "37"},
     {"", "WORKDIR /", {{38, "/"}}, "38"},
@@ -88,6 +89,8 @@ const directive_case directive_cases[] = {
     {"JOURNAL", "NOJOURNAL", {{44, ""}}, "44"},
     {"", "DIAGNOSTIC 10040", {{28, "65600"}}, "28"},
     {"", "VLOGIN 6a", {{27, "106"}}, "27"},
+    {"", "DIAGNOSTIC -1", {{28, "-1"}}, "28"},
+    {"", "VLOGIN FFFF", {{27, "-1"}}, "27"},
     {"ALIAS Top old\nALIAS b", "ALIAS top = two words", {{65, "Top=two words|b="}}, "65"},
     {"", "DEFAULTVERSION \"Release 1\"", {{34, "Release 1"}}, "34"},
     {"", "BASEVERSION one two", {{35, "one"}}, "35"},
@@ -195,8 +198,25 @@ TEST_F(directives, a_bad_word_is_reported_and_reading_goes_on)
         {"NOCASE ALL", "unknown NOCASE parameter \"ALL\"."},
         {"LOGIN VLOGIN GUESS", "unknown LOGIN parameter \"GUESS\"."},
         {"DATEFORMAT soon", "unknown DATEFORMAT parameter \"soon\"."},
+        {"SEMAPHORERETRY 32768", "unknown SEMAPHORERETRY parameter \"32768\"."},
+        {"SEMAPHOREDELAY 4294967297", "unknown SEMAPHOREDELAY parameter \"4294967297\"."},
+        {"VBLOCKSIZE 4294967297", "unknown VBLOCKSIZE parameter \"4294967297\"."},
+        {"DIAGNOSTIC 100000001", "unknown DIAGNOSTIC parameter \"100000001\"."},
+        {"VLOGIN 1006a", "unknown VLOGIN parameter \"1006a\"."},
+        {"RECORDLENGTH .dat 65616", "unknown RECORDLENGTH parameter \"65616\"."},
+        {"DELTA INSERT I %s+65537", "unknown DELTA parameter \"I %s+65537\"."},
         {"EVENTTRIGGER Never x", "unrecognized Event Name \"Never\" in EVENTTRIGGER directive"},
     };
+    // A number too large for its setting leaves the setting as it was.
+    const auto numbers = [] {
+        std::string values;
+        for (const int number :
+             {VESK_CFG_SEMAPHORERETRY, VESK_CFG_SEMAPHOREDELAY, VESK_CFG_DIAGNOSTIC,
+              VESK_CFG_VLOGIN, VESK_CFG_RECORDLENGTH, VESK_CFG_DELTA_INSERT})
+            values += item(number) + '|';
+        return values;
+    };
+    const std::string defaults = numbers();
     listen_to_errors();
     capture_output();
     for (const auto& [line, message] : cases) {
@@ -206,6 +226,7 @@ TEST_F(directives, a_bad_word_is_reported_and_reading_goes_on)
         EXPECT_EQ(item(VESK_CFG_OWNER), "reached");
         EXPECT_EQ(item(VESK_CFG_LOGIN) + item(VESK_CFG_SEMAPHORE_LOCAL), "VCSID,UNKNOWN1");
         EXPECT_EQ(item(VESK_CFG_MULTILOCK_USER), "0");
+        EXPECT_EQ(numbers(), defaults);
     }
 }
 
@@ -221,7 +242,9 @@ TEST_F(directives, a_fatal_line_gives_its_code_and_its_place)
         {"NEWLINE .c " + too_long, VESK_E_INVALID_PARAMETER},
         {"COLUMNMASK " + too_long, VESK_E_INVALID_PARAMETER},
         {"COLUMNMASK 5-3", VESK_E_CFG_COLUMNMASK},
+        {"COLUMNMASK 1-4294967297", VESK_E_CFG_COLUMNMASK},
         {"RENUMBER .c 9-1", VESK_E_CFG_RENUMBER},
+        {"RENUMBER 1-12 from 2147483648", VESK_E_CFG_RENUMBER},
         {"PROMOTE A C", VESK_E_BAD_PROMO_TREE},
         {"PROMOTE B A", VESK_E_BAD_PROMO_TREE},
         {"ABORT 42", 42},

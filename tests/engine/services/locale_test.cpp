@@ -117,9 +117,10 @@ TEST_F(locale, one_bad_category_changes_none)
     write_file("short.TAB", table_file().substr(0, 1027));
     write_file("magic.TAB", "X" + table_file().substr(1));
     write_file("line.ENV", "DEC_PNT # = ,");
+    write_file("big.ENV", "FRAC_DIG = 256");
 
     for (const char* names : {"short good good", "magic good good", "good good line",
-                              "good good missing", "good good"}) {
+                              "good good big", "good good missing", "good good"}) {
         EXPECT_EQ(set(character_type | numeric | time, names), "<failed>") << names;
         EXPECT_EQ(set(all, std::nullopt), "C C C C C C");
         EXPECT_FALSE(nls_has_dbcs());

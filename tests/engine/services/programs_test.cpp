@@ -1,3 +1,4 @@
+#include "engine/services/programs/dos_box.h"
 #include "engine/services/programs/execute.h"
 #include "tests/support/scratch.h"
 
@@ -44,6 +45,22 @@ TEST_F(programs, the_head_of_a_file_decides_how_it_is_run)
         EXPECT_EQ(QualifyAndGetAppType(name).kind, kind) << name;
     }
     EXPECT_EQ(GetAppType("missing"), app_header::unreadable);
+}
+
+TEST_F(programs, a_relays_reply_gives_an_exit_code_only_when_it_fits)
+{
+    const std::tuple<const char*, exec_status, int> cases[] = {
+        {"return code is 3", exec_status::ok, 3},
+        {"exec error is 2", exec_status::relay_exec_error, 2},
+        {"return code is 4294967296", exec_status::relay_exec_error, 0},
+        {"exec error is 4294967298", exec_status::relay_exec_error, 0},
+        {"done", exec_status::relay_exec_error, 0},
+    };
+    for (const auto& [reply, status, exit_code] : cases) {
+        const exec_outcome outcome = relay_reply_outcome(reply);
+        EXPECT_EQ(outcome.status, status) << reply;
+        EXPECT_EQ(outcome.exit_code, exit_code) << reply;
+    }
 }
 
 TEST_F(programs, only_a_bare_name_gets_extensions_and_the_search_path)

@@ -149,7 +149,7 @@ TEST(expression, follows_precedence_and_the_kinds_of_its_operands)
                              "!!7",        "0 = 1 < 0",   "2 & 1",       "2 = 2 = 1",
                              "'007' == 7", "\"\" = 0",    "abc = 'abc'", "a.b/c = \"a.b/c\"",
                              "a <> A",     "1 != 2",      "10 < 'x9'",   "10 < 9x",
-                             "2 <= 2",     "2 >= 2",      "40000 < 0",   "z < '\xE9'",
+                             "2 <= 2",     "2 >= 2",      "32767 > 0",   "z < '\xE9'",
                              "%f>4",       "'a b' = 'a b"})
         EXPECT_EQ(evaluated(text), 1) << text;
     for (const char* text :
@@ -166,6 +166,8 @@ TEST(expression, says_what_is_wrong)
     const std::pair<std::string, result> cases[] = {
         {"-1", eval_error::bad_token},
         {"%g", eval_error::bad_token},
+        {"32768 > 0", eval_error::bad_token},
+        {"1 = '4294967297'", eval_error::bad_token},
         {"1 2", eval_error::operands_left_over},
         {repeated("1 ", 100), eval_error::operands_left_over},
         {"", eval_error::missing_operand},

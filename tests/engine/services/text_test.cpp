@@ -91,11 +91,41 @@ TEST(text, parses_numbers_and_leaves_the_cursor_behind_them)
     std::string_view cursor = " \t1Fz";
     EXPECT_EQ(parse_hex(cursor), 31U);
     EXPECT_EQ(cursor, "z");
-    cursor = " 4294967298 x";
-    EXPECT_EQ(parse_dec(cursor), 2U);
+    cursor = " 4294967295 x";
+    EXPECT_EQ(parse_dec(cursor), 4294967295U);
     EXPECT_EQ(parse_dec(cursor), 0U);
     EXPECT_EQ(cursor, "x");
     EXPECT_EQ(leading_number(" -12x"), -12);
+    EXPECT_EQ(leading_number("+7"), 7);
+}
+
+TEST(text, refuses_a_number_too_large_for_its_field_rather_than_wrap_it)
+{
+    const struct {
+        std::string_view text;
+        std::optional<std::uint32_t> unsigned_32; // by parse_dec, which takes no sign
+        std::optional<std::int16_t> signed_16;
+        std::optional<std::int64_t> signed_64;
+    } cases[] = {
+        {"4294967296", std::nullopt, std::nullopt, 4294967296},
+        {"32768", 32768, std::nullopt, 32768},
+        {"-32768", 0, -32768, -32768},
+        {"-32769", 0, std::nullopt, -32769},
+        {"9223372036854775807", std::nullopt, std::nullopt, INT64_MAX},
+        {"-9223372036854775808", 0, std::nullopt, INT64_MIN},
+        {"9223372036854775808", std::nullopt, std::nullopt, std::nullopt},
+        {"99999999999999999999", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const auto& [text, unsigned_32, signed_16, signed_64] : cases) {
+        std::string_view cursor = text;
+        EXPECT_EQ(parse_dec(cursor), unsigned_32) << text;
+        EXPECT_EQ(leading_number<std::int16_t>(text), signed_16) << text;
+        EXPECT_EQ(leading_number<std::int64_t>(text), signed_64) << text;
+    }
+    std::string_view cursor = "1ffffffffx";
+    EXPECT_EQ(parse_hex(cursor), std::nullopt);
+    EXPECT_EQ(cursor, "x");
+    EXPECT_EQ(leading_number<std::uint16_t>("-1"), std::nullopt);
 }
 
 TEST(bytes, stores_numbers_with_the_low_byte_first)

@@ -4,6 +4,7 @@
 #include "engine/framework/config/settings.h"
 #include "engine/framework/text/columns.h"
 
+#include <limits>
 #include <span>
 
 namespace vesk {
@@ -53,12 +54,15 @@ deck_dialect dialect_of(deck_kind kind)
     }
 }
 
+// Sequence numbers are read into 64 bits, so a field may be no wider than the digits that always
+// fit there: a wider one could hold a number that the deck would then give wrongly.
 std::optional<column_range> sequence_columns()
 {
+    constexpr int widest_field = std::numeric_limits<std::int64_t>::digits10;
     if (settings.deckSequence.empty())
         return std::nullopt;
     const auto columns = sequence_columns_parse(settings.deckSequence);
-    if (!columns)
+    if (!columns || columns->last - columns->first >= widest_field)
         vcs_abort(VESK_E_INVALID_PARAMETER, msg_invalid_sequence, prog, settings.deckSequence);
     return columns;
 }

@@ -212,6 +212,13 @@ TEST_F(compare, writes_these_decks)
     EXPECT_EQ(delta(VESK_DELTA_LIBRARIAN, nullptr, "1-6"), "-INS 100\r\n       x\n-DEL 300\r\n");
     configure("DELTA SEQ 6-1");
     EXPECT_EQ(delta(VESK_DELTA_LIBRARIAN), "<result 7>");
+
+    // The widest field that a sequence number always fits in, and one wider.
+    write_texts("100000000000000001 a\n900000000000000002 b\n", "100000000000000001 a\n");
+    configure("DELTA SEQ 1-18");
+    EXPECT_EQ(delta(VESK_DELTA_LIBRARIAN), "-DEL 900000000000000002\r\n");
+    configure("DELTA SEQ 1-19");
+    EXPECT_EQ(delta(VESK_DELTA_LIBRARIAN), "<result 7>");
 }
 
 TEST_F(compare, refuses_a_line_that_a_deck_cannot_hold)

@@ -1,4 +1,6 @@
-// All numbers are little-endian. Both layouts begin with a header of 84 bytes:
+// All numbers are little-endian. Set and message ids are 16-bit numbers held in 4 bytes, sign
+// extended: an id beyond 16 bits names no set or message that the engine asks for, rather than the
+// one in its low bits. Both layouts begin with a header of 84 bytes:
 //
 //     magic 32 32 89 34 | version 1 (4) | sets (2) | layout (2) | reserved (72)
 //
@@ -100,7 +102,7 @@ private:
         for (std::string_view rest = set.records ? std::string_view(*set.records) : "";
              !rest.empty();) {
             const std::string_view record = take_bytes(rest, directory_record_size);
-            if (static_cast<std::int16_t>(id_at(record, 0)) != number)
+            if (id_at(record, 0) != number)
                 continue;
             const std::uint32_t offset = get_le32(&record[4]);
             auto text = offset ? read(offset, get_le16(&record[8]) + 1) : std::nullopt;

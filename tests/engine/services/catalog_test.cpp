@@ -122,6 +122,15 @@ TEST_F(catalog, a_pipe_in_its_place_gives_the_built_in_texts_at_once)
     }
 }
 
+TEST_F(catalog, takes_a_message_number_in_its_whole_width)
+{
+    const auto with_first_id = [](std::string file, std::string_view id) {
+        return file.replace(file.find(hex("07000000")), 4, hex(id));
+    };
+    EXPECT_EQ(texts(with_first_id(directory_file(), "07000100"), on_demand), "- hello x");
+    EXPECT_EQ(texts(with_first_id(image_file(), "07000100"), loaded_whole), "- hello x");
+}
+
 TEST_F(catalog, is_found_along_the_search_path)
 {
     const auto found = [](std::string_view name) {

@@ -208,7 +208,10 @@ int16_t VeskGetUserInfo(char* user, uint16_t user_size, char* source, uint16_t s
  * a question, any reply but 0 ends the running operation with VESK_E_USER_ABORTED.
  */
 enum {
-    /* (void): during all long work */
+    /* (void): during all long work, once for each 8,192 lines or 64 KB that a loop goes through,
+        not for each line or byte. On texts of 100 MB the calls came at most 25 ms apart, except in
+        a check-in: up to 270 ms on a disk, where the new archive is synced in one step. The host's
+        guide gives the figures. */
     VESK_CB_YIELD = 1,
     /* (int16_t item, const char* line, const char* file, int16_t line_number) */
     VESK_CB_CFG_DIRECTIVE = 2,

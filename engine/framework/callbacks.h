@@ -19,7 +19,7 @@ bool callback_register(int number, VESK_CALLBACK procedure);
 VESK_CALLBACK callback_procedure(int number);
 bool callback_registered(int number);
 
-// Lets the host work, and cancel. Every long loop calls it, about once for each block of a file.
+// Lets the host work, and cancel. Every long loop calls it, once for each 8,192 lines or 64 KB.
 void yield_to_host();
 
 // For clean-up, which a host that is already cancelling would otherwise cancel too.

@@ -174,6 +174,54 @@ TEST_F(frame, a_callback_can_end_the_operation_in_four_ways)
     EXPECT_EQ(put("a.txt", "one\n"), VESK_OK);
 }
 
+// With lines of a byte or two, reading and writing alone would yield far too seldom. A comparison
+// goes over the lines of both its texts, and a merge makes two comparisons.
+TEST_F(frame, long_work_yields_for_each_8192_lines_or_64_kilobytes)
+{
+    constexpr int line_count = 16 * 8192;
+    constexpr int per_text = line_count / 8192;
+    std::string base, mine, theirs;
+    for (int line = 0; line < line_count; ++line) {
+        base += '\n';
+        mine += line % 1000 == 1 ? "c\n" : "\n";
+        theirs += line % 1000 == 3 ? "d\n" : "\n";
+    }
+    write_file("base", base);
+    write_file("mine", mine);
+    write_file("theirs", theirs);
+    add_revision("a.txt", base);
+    ASSERT_EQ(lock("a.txt"), VESK_OK);
+    static int calls;
+    const auto count = []() -> int16_t {
+        ++calls;
+        return 0;
+    };
+    VeskRegisterCallback(VESK_CB_YIELD, VESK_PROCEDURE(+count));
+
+    const std::tuple<const char*, std::function<int()>, int> works[] = {
+        {"check-in", [&] { return put("a.txt", mine); }, 2 * per_text},
+        {"check-out", [] { return check_out("a.txt", {.revision = "1.1"}); },
+         line_count / (64 * 1024)},
+        {"difference report",
+         [] {
+             return VeskReportDifferences(VESK_NO_HANDLE, "base", nullptr, "mine", nullptr,
+                                          "report", 0, 0, 0, nullptr, 0);
+         },
+         2 * per_text},
+        {"merge",
+         [] {
+             return VeskMerge(VESK_NO_HANDLE, "base", nullptr, "mine", nullptr, "theirs", nullptr,
+                              "merged", 0);
+         },
+         4 * per_text},
+    };
+    for (const auto& [name, work, least] : works) {
+        calls = 0;
+        ASSERT_EQ(work(), VESK_OK) << name;
+        EXPECT_GE(calls, least) << name;
+    }
+}
+
 TEST_F(frame, a_failure_inside_a_callback_ends_only_the_inner_operation)
 {
     static int inner = VESK_OK;

@@ -249,6 +249,7 @@ TEST_F(directives, a_fatal_line_gives_its_code_and_its_place)
         {"PROMOTE B A", VESK_E_BAD_PROMO_TREE},
         {"ABORT 42", 42},
         {"ABORT", VESK_E_PROCESS_ABORTED},
+        {"ABORT 65578", VESK_E_PROCESS_ABORTED},
         {"INCLUDE", VESK_E_CFG_INCLUDE},
         {"@ ", VESK_E_CFG_INCLUDE},
         {"@missing", VESK_E_CANT_OPEN_CONFIG_FILE},

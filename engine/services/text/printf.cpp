@@ -40,9 +40,12 @@ std::optional<specification> take_specification(std::string_view& format, star_s
         return std::nullopt;
     spec.width = spec.has('-') ? -std::abs(*width) : *width;
     if (take_if(format, '.')) {
-        spec.precision = take_amount(format, take_star);
-        if (!spec.precision)
+        const auto precision = take_amount(format, take_star);
+        if (!precision)
             return std::nullopt;
+        // One below 0, from a "*", counts as none.
+        if (*precision >= 0)
+            spec.precision = precision;
     }
     spec.size = take_bytes(format, format.find_first_not_of("hlL"));
     if (format.empty())
@@ -125,9 +128,7 @@ std::string alternate_general(double magnitude, int significant)
 // A finite magnitude. The alternate form always has a decimal point.
 std::string floating_digits(double magnitude, const specification& spec)
 {
-    // A precision below 0, from a "*", counts as none.
-    const int precision =
-        spec.precision.value_or(-1) < 0 ? default_floating_precision : *spec.precision;
+    const int precision = spec.precision.value_or(default_floating_precision);
     const bool alternate = spec.has('#');
     std::string digits;
     switch (nls_tolower(spec.letter)) {

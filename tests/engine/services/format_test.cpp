@@ -118,6 +118,7 @@ TEST(format, the_second_dialect_agrees_with_the_c_library)
         }
     expect_as_the_c_library("%*d|%.*s|%3c|%ld", -4, 7, -1, "all", 'x', 1L << 40);
     expect_as_the_c_library("%*.*f|%-*e|%.*g|%lf", -12, 3, 2.5, 9, 1.0, -1, 0.1, 0.25);
+    expect_as_the_c_library("%0*.*d|%0*.*x|%.*s", 5, -1, 42, 4, -3, 42, -2, "all");
 }
 
 TEST(format, has_floating_conversions_only_in_the_second_dialect)

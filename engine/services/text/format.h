@@ -21,7 +21,9 @@ struct format_arg {
     format_arg(T value)
         : kind(type::number), number(static_cast<std::int64_t>(value)), bytes(sizeof(T))
     {}
-    format_arg(double value) : kind(type::floating), real(value) {}
+    template <std::floating_point T>
+    format_arg(T value) : kind(type::floating), real(static_cast<double>(value))
+    {}
     format_arg(std::string_view value) : kind(type::text), text(value) {}
     format_arg(const std::string& value) : kind(type::text), text(value) {}
     format_arg(const char* value) : kind(type::text), text(value ? value : "") {}

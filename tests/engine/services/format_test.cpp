@@ -121,6 +121,10 @@ TEST(format, the_second_dialect_agrees_with_the_c_library)
     expect_as_the_c_library("%0*.*d|%0*.*x|%.*s", 5, -1, 42, 4, -3, 42, -2, "all");
 }
 
+// A C enumeration would otherwise become a floating value, which no "%d" prints.
+enum c_enumeration { c_enumerator };
+static_assert(!std::is_constructible_v<format_arg, c_enumeration>);
+
 TEST(format, has_floating_conversions_only_in_the_second_dialect)
 {
     expect_formatted(format_append, {{"%f|%d|%s", {1.5, "a"}, "%f|%d|a"}});

@@ -8,6 +8,8 @@
 #include "platform/libraries.h"
 
 #include <array>
+#include <cstdint>
+#include <utility>
 
 namespace vesk {
 namespace {
@@ -181,11 +183,14 @@ bool load_driver(std::string_view prefix)
 ns::status NsInitialize(unsigned types, int trace_level)
 {
     constexpr int level_bits = 4;
-    // A value beyond 32 bits is ignored, rather than taken for some other value.
+    // The 32 bits of the value, also of a negative one. A value beyond them is ignored, rather
+    // than taken for some other value.
     const auto setting = env_get("DEBUG_NS");
-    if (const auto value = setting ? leading_number<std::uint32_t>(*setting) : std::nullopt) {
-        trace_level = static_cast<int>(*value % (1U << level_bits));
-        types &= ~(*value >> level_bits);
+    const auto value = setting ? leading_number<std::int64_t>(*setting) : std::nullopt;
+    if (value && (std::in_range<std::int32_t>(*value) || std::in_range<std::uint32_t>(*value))) {
+        const auto bits = static_cast<std::uint32_t>(*value);
+        trace_level = static_cast<int>(bits % (1U << level_bits));
+        types &= ~(bits >> level_bits);
     }
     types &= loadable_types;
     if (types == 0)

@@ -139,6 +139,8 @@ TEST_F(network, the_trace_shows_the_drivers_tried_and_none_comes_from_the_curren
     NsDeinitialize();
     env_put("DEBUG_NS", "32"); // leaves out the second type
     EXPECT_EQ(ns_start(ns_source::any), ns::failed);
+    env_put("DEBUG_NS", "-1"); // every bit, so every type is left out
+    EXPECT_EQ(ns_start(ns_source::any), ns::invalid_argument);
     env_put("DEBUG_NS", "4294967328"); // 32 more than 32 bits hold
     EXPECT_EQ(ns_start(ns_source::any), ns::succeeded);
 }

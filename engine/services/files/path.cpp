@@ -192,22 +192,19 @@ std::string path_normalize(std::string_view path)
     return normal;
 }
 
-// The host's own names keep a backslash that they hold.
 std::string path_unify_separators(std::string_view path)
 {
     const std::size_t first = mbs_pbrk(path, separators);
-    if (first == npos)
-        return std::string(path);
-    const std::size_t spelled = platform::spelled_by_host(path);
-    return std::string(path.substr(0, spelled))
-        .append(path_with_separators(path.substr(spelled), path[first]));
+    return first == npos ? std::string(path) : path_with_separators(path, path[first]);
 }
 
+// The host's own names keep a backslash that they hold; only a native name can hold one.
 std::string path_with_separators(std::string_view path, char separator)
 {
+    const std::size_t spelled = path_has_drive(path) ? 0 : platform::spelled_by_host(path);
     std::string changed(path);
     for (std::size_t at = 0; at < path.size(); at += mbs_charlen(path, at))
-        if (is_separator(path[at]))
+        if (path[at] == '/' || (path[at] == '\\' && at >= spelled))
             changed[at] = separator;
     return changed;
 }

@@ -55,8 +55,8 @@ bool same_path(std::string_view left, std::string_view right);
 // are, even a name that ends in a dot or holds a backslash.
 std::string path_normalize(std::string_view path);
 
-// Makes every separator equal to the first one, or to the given one. The first keeps the
-// backslashes in the names of the host's current directory.
+// Makes every separator equal to the first one, or to the given one. A backslash in the names of
+// the host's current directory is no separator, and stays.
 std::string path_unify_separators(std::string_view path);
 std::string path_with_separators(std::string_view path, char separator);
 

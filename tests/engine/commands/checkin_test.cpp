@@ -485,6 +485,7 @@ TEST_F(checkin, uses_an_archive_that_another_process_created_meanwhile)
 
 TEST_F(checkin, works_in_a_directory_whose_name_the_engine_would_spell_otherwise)
 {
+    configure("REFERENCEDIR *ref\n");
     for (const std::string name : {"x.", "a\\b"}) {
         std::filesystem::create_directories(root / name / "sub");
         std::filesystem::current_path(root / name / "sub");
@@ -494,7 +495,8 @@ TEST_F(checkin, works_in_a_directory_whose_name_the_engine_would_spell_otherwise
         std::filesystem::current_path(root);
     }
     EXPECT_THAT(list_files(),
-                ElementsAre("a\\b/a.c_v", "a\\b/sub/a.c_v", "x./a.c_v", "x./sub/a.c_v"));
+                ElementsAre("a\\b/a.c_v", "a\\b/ref/a.c", "a\\b/sub/a.c_v", "a\\b/sub/ref/a.c",
+                            "x./a.c_v", "x./ref/a.c", "x./sub/a.c_v", "x./sub/ref/a.c"));
 }
 
 // ---- Descriptions

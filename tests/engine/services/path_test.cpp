@@ -81,6 +81,7 @@ TEST_F(paths, keep_the_names_of_the_current_directory_as_the_system_spells_them)
 
         EXPECT_EQ(path_full(""), below);
         EXPECT_EQ(path_full("a.c"), below + "/a.c");
+        EXPECT_EQ(path_with_separators(path_full("a.c"), '/'), below + "/a.c");
         EXPECT_EQ(suffix_name(std::nullopt, path_full("..\\a.c"), "??v___"), archive);
         EXPECT_EQ(platform::read_whole_file(path_make(std::nullopt, archive, "c")), "text");
         std::filesystem::current_path(root);

@@ -6,23 +6,13 @@
 #include <algorithm>
 
 namespace vesk {
-namespace {
-
-// A device may never come to an end.
-bool is_readable_text(std::string_view path)
-{
-    const auto status = platform::status_of(path);
-    return status && status->kind == platform::file_kind::regular;
-}
-
-} // namespace
 
 reader_status text_reader::push(std::string_view path)
 {
     const auto is_this = [&](const open_file& file) { return same_word(file.path, path); };
     if (options_.refuse_open_files && std::any_of(files_.begin(), files_.end(), is_this))
         return status_ = reader_status::already_reading;
-    auto text = is_readable_text(path) ? platform::read_whole_file(path) : std::nullopt;
+    auto text = platform::read_whole_file(path);
     if (!text)
         return status_ = reader_status::cant_open;
 

@@ -126,7 +126,8 @@ TEST_F(reader, resumes_the_including_file_and_knows_where_lines_begin)
 
 TEST_F(reader, opens_nothing_but_ordinary_files)
 {
-    for (const char* name : {"missing", ".", "/dev/zero"})
+    const platform::testing::served_pipe pipe("pipe", "text\n");
+    for (const char* name : {"missing", ".", "/dev/null", "pipe"})
         EXPECT_EQ(lines.push(name), reader_status::cant_open) << name;
     EXPECT_EQ(lines.getline(), std::nullopt);
     EXPECT_EQ(lines.status(), reader_status::no_file);

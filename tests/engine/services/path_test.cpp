@@ -89,6 +89,20 @@ TEST_F(paths, keep_the_names_of_the_current_directory_as_the_system_spells_them)
     }
 }
 
+TEST_F(paths, keep_the_names_of_the_current_directory_on_a_mapped_drive)
+{
+    set_environment("VESK_DRIVES", ("N=" + root.string()).c_str());
+    platform::change_drive('N');
+    std::filesystem::create_directories(root / "x." / "sub");
+    std::filesystem::current_path(root / "x." / "sub");
+    write_file("../a.c", "text");
+
+    EXPECT_EQ(path_full("..\\a.c"), "N:\\x.\\a.c");
+    EXPECT_EQ(platform::read_whole_file(path_full("..\\a.c")), "text");
+    std::filesystem::current_path(root);
+    EXPECT_EQ(path_full("x.\\a.c"), "N:\\x\\a.c");
+}
+
 TEST_F(paths, a_template_makes_the_extension)
 {
     for (const auto& [name, made] : text_pairs{{"a", "a.__v"},

@@ -105,7 +105,11 @@ answer open_file(const char* path, access_mode access, creation how)
     constexpr int creation_flags[] = {0, O_CREAT, O_CREAT | O_EXCL};
     const int flags = access_flags[static_cast<int>(access)] |
                       creation_flags[static_cast<int>(how)] | O_CLOEXEC | O_NOCTTY;
-    const answer opened = uninterrupted([&] { return open(path, flags, new_file_mode); });
+    answer opened = uninterrupted([&] { return open(path, flags, new_file_mode); });
+    // Only a lease that another process holds on the file makes it answer so; the open waits while
+    // the holder is asked to give it up, as any open does.
+    if (opened == -EWOULDBLOCK && access == access_mode::read)
+        opened = uninterrupted([&] { return open(path, flags & ~O_NONBLOCK, new_file_mode); });
     return opened < 0 || access != access_mode::read
                ? opened
                : accepted_for_reading(static_cast<int>(opened));

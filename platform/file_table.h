@@ -51,8 +51,8 @@ inline constexpr std::int64_t at_position = -1;
 struct file_table {
     using answer = std::int64_t;
 
-    // An open for reading alone never waits, and refuses what is neither a regular file nor a
-    // directory with ENXIO.
+    // An open for reading alone never waits for a pipe's writer, and refuses what is neither a
+    // regular file nor a directory with ENXIO.
     answer (*open)(const char* path, access_mode access, creation how);
     answer (*close)(int file);
     answer (*read)(int file, void* data, std::size_t size, std::int64_t offset);

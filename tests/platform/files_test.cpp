@@ -4,9 +4,14 @@
 #include "platform/libraries.h"
 #include "platform/paths.h"
 #include "platform/testing/file_faults.h"
+#include "platform/testing/process.h"
 #include "tests/support/scratch.h"
 
+#include <array>
 #include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vesk::test {
 namespace {
@@ -110,6 +115,29 @@ TEST_F(platform_files, what_is_only_read_must_be_a_file_that_comes_to_an_end)
     }
     EXPECT_TRUE(file::open("/dev/null", {access_mode::write}));
     EXPECT_TRUE(sync_directory("."));
+}
+
+// An open that does not wait answers at once for a file that another process holds a lease on.
+TEST_F(platform_files, a_file_under_another_process_lease_is_read_once_the_lease_is_given_up)
+{
+    write_file("a", "text");
+    std::array<int, 2> ready{};
+    ASSERT_EQ(pipe(ready.data()), 0);
+    platform::testing::child_process holder([&] {
+        const int leased = ::open("a", O_WRONLY);
+        const char holds = leased >= 0 && fcntl(leased, F_SETLEASE, F_WRLCK) == 0;
+        if (write(ready[1], &holds, 1) != 1 || !holds)
+            return 1;
+        pause(); // until the signal that asks for the lease ends it
+        return 0;
+    });
+    close(ready[1]);
+    char holds = 0;
+    ASSERT_EQ(read(ready[0], &holds, 1), 1);
+    close(ready[0]);
+    ASSERT_TRUE(holds);
+    EXPECT_EQ(read_whole_file("a"), "text");
+    holder.stop();
 }
 
 TEST_F(platform_files, exclusive_creation_and_renaming_refuse_even_a_dangling_link)

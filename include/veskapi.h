@@ -1201,7 +1201,12 @@ enum {
 /*
  * Merges the changes that two texts have made to a base. Each of the three is a file or a revision,
  * and a missing name is that of the text before it. A base archive without a revision means the
- * nearest ancestor of the other two. The base may hold wildcards when it is the only file named.
+ * nearest ancestor of the other two.
+ *
+ * The base may hold wildcards when it is the only file named. Each match is then merged in turn
+ * until one fails; a match without an archive is reported and passed over, and is no failure. The
+ * answer and the count are those of the last merge that ran, and VESK_E_ARCHIVE_NOT_FOUND when none
+ * ran or nothing matched.
  *
  * Without `output_file` the result takes the place of the second text's workfile. An existing file
  * is replaced only by a whole merge. Changes that collide are both written, between marker lines,

@@ -30,18 +30,22 @@ merge_outcome merge_with_base(merge_request request, const std::string& base_nam
     return vcs_merge(std::move(request));
 }
 
+// A name without an archive is passed over, and counts for nothing: the answer and the conflicts
+// are those of the last merge that ran. When none ran, no archive was found.
 merge_outcome merge_each_match(const merge_request& request)
 {
-    merge_outcome last;
-    const result code = for_each_name(
-        list_archives(request.base.name, no_match::fail), [&](const archive_names& match) {
-            last = merge_with_base(request, match.archive);
-            const bool has_no_archive = last.code == VESK_E_ARCHIVE_NOT_FOUND;
-            if (has_no_archive)
-                errmsg(msg_no_archive_for, prog, platform::host_path(match.archive));
-            return name_outcome{last.code, last.code != VESK_OK && !has_no_archive};
-        });
-    return {code, last.conflicts};
+    std::optional<merge_outcome> last_run;
+    for_each_name(list_archives(request.base.name, no_match::fail),
+                  [&](const archive_names& match) {
+                      const merge_outcome merged = merge_with_base(request, match.archive);
+                      if (merged.code == VESK_E_ARCHIVE_NOT_FOUND) {
+                          errmsg(msg_no_archive_for, prog, platform::host_path(match.archive));
+                          return name_outcome{};
+                      }
+                      last_run = merged;
+                      return name_outcome{merged.code, merged.code != VESK_OK};
+                  });
+    return last_run.value_or(merge_outcome{VESK_E_ARCHIVE_NOT_FOUND});
 }
 
 } // namespace

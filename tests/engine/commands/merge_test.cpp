@@ -9,6 +9,7 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 
 constexpr ARCHIVEHANDLE by_name = VESK_NO_HANDLE;
@@ -263,9 +264,9 @@ TEST_F(merge, merges_the_configured_branch_into_each_workfile)
         write_file(name, "a\n-\nwork\n");
     }
     write_file("b.c", "no archive\n");
-    const auto merge_automatically = [](const char* name) {
-        return VeskMerge(by_name, name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                         VESK_MERGE_AUTOMATIC | VESK_MERGE_OVERWRITE);
+    const auto merge_automatically = [this](const char* name) {
+        return VeskMerge2(by_name, name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                          &conflicts, nullptr, VESK_MERGE_AUTOMATIC | VESK_MERGE_OVERWRITE);
     };
     output();
 
@@ -278,9 +279,31 @@ TEST_F(merge, merges_the_configured_branch_into_each_workfile)
     EXPECT_EQ(read_file("a.c"), "branch\n-\nwork\n");
     EXPECT_EQ(output(), "-r a.c\n");
 
-    EXPECT_EQ(merge_automatically("*.c"), VESK_E_ARCHIVE_NOT_FOUND);
+    // A match without an archive is passed over, wherever it comes, and is no failure: the answer
+    // and the count are those of the last merge that ran.
+    write_file("c.c", "mine\n-\nb\n");
+    write_file("d.c", "no archive\n");
+    EXPECT_EQ(merge_automatically("*.c"), VESK_OK);
+    EXPECT_EQ(conflicts, 1);
+    const std::string said = output();
+    EXPECT_THAT(said, HasSubstr(": cannot find archive for \"b.c\".\n"));
+    EXPECT_THAT(said, HasSubstr(": cannot find archive for \"d.c\".\n"));
+    EXPECT_EQ(read_file("a.c"), "branch\n-\nwork\n");
+    EXPECT_THAT(read_file("c.c"), HasSubstr("\r\nmine\n==========\r\n"));
+    EXPECT_EQ(read_file("b.c"), "no archive\n");
+
+    // When none has an archive, nothing was merged.
+    EXPECT_EQ(merge_automatically("b*.c"), VESK_E_ARCHIVE_NOT_FOUND);
     EXPECT_THAT(output(), HasSubstr(": cannot find archive for \"b.c\".\n"));
-    EXPECT_EQ(read_file("c.c"), "branch\n-\nwork\n");
+
+    // Any other failure ends the loop with its answer.
+    add_revision("aa.c", "a\n", nullptr, {.version = "BASE"});
+    write_file("aa.c", "a\n");
+    write_file("c.c", "a\n-\nwork\n");
+    output();
+    EXPECT_EQ(merge_automatically("*.c"), VESK_E_NO_VERSION);
+    EXPECT_THAT(output(), EndsWith(" not found in archive \"aa.c_v\".\n"));
+    EXPECT_EQ(read_file("c.c"), "a\n-\nwork\n");
 }
 
 } // namespace

@@ -253,6 +253,12 @@ TEST_F(merge, finds_the_nearest_ancestor_at_any_depth_and_labels_revisions)
     const ARCHIVEHANDLE handle = open_for_update("a.c");
     EXPECT_EQ(merged_revisions(nullptr, nullptr, "1.1.1.0", "1.2", handle),
               "trunk\n-\nbranch\n-\nc\n");
+    // With a handle, the second text is the archive's even when a file is named for it.
+    write_file("two", "unrelated\n");
+    EXPECT_EQ(VeskMerge(handle, nullptr, nullptr, nullptr, "1.1.1.0", "two", nullptr, "out",
+                        VESK_MERGE_OVERWRITE),
+              VESK_OK);
+    EXPECT_EQ(read_file("out"), "trunk\n-\nbranch\n-\nc\n");
     EXPECT_EQ(VeskCloseArchive(handle), VESK_OK);
 }
 

@@ -618,6 +618,7 @@ TEST_F(creation, goes_on_after_a_refusal_and_replaces_only_with_consent)
     EXPECT_EQ(create_all(), VESK_E_ALREADY_EXISTS);
     EXPECT_EQ(questions.at(0).text, "Archive \"" + path_of("a.c_v") + "\" exists.  Overwrite?");
     EXPECT_EQ(get("a.c"), "one\n");
+    EXPECT_EQ(VeskCreateArchive("", "*.none", "@about.txt", "", "", 0), VESK_OK);
     EXPECT_THAT(list_files(), ElementsAre("a.c", "a.c_v", "about.txt", "b.c", "b.c_v"));
 
     answer_questions(VESK_REPLY_YES);

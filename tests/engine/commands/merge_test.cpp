@@ -270,9 +270,10 @@ TEST_F(merge, merges_the_configured_branch_into_each_workfile)
         write_file(name, "a\n-\nwork\n");
     }
     write_file("b.c", "no archive\n");
-    const auto merge_automatically = [this](const char* name) {
+    const auto merge_automatically = [this](const char* name,
+                                            VESK_FLAGS overwrite = VESK_MERGE_OVERWRITE) {
         return VeskMerge2(by_name, name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                          &conflicts, nullptr, VESK_MERGE_AUTOMATIC | VESK_MERGE_OVERWRITE);
+                          &conflicts, nullptr, VESK_MERGE_AUTOMATIC | overwrite);
     };
     output();
 
@@ -302,7 +303,7 @@ TEST_F(merge, merges_the_configured_branch_into_each_workfile)
     EXPECT_EQ(merge_automatically("b*.c"), VESK_E_ARCHIVE_NOT_FOUND);
     EXPECT_THAT(output(), HasSubstr(": cannot find archive for \"b.c\".\n"));
 
-    // Any other failure ends the loop with its answer.
+    // Any other failure ends the loop with its answer, whether the merge aborts or answers it.
     add_revision("aa.c", "a\n", nullptr, {.version = "BASE"});
     write_file("aa.c", "a\n");
     write_file("c.c", "a\n-\nwork\n");
@@ -310,6 +311,9 @@ TEST_F(merge, merges_the_configured_branch_into_each_workfile)
     EXPECT_EQ(merge_automatically("*.c"), VESK_E_NO_VERSION);
     EXPECT_THAT(output(), EndsWith(" not found in archive \"aa.c_v\".\n"));
     EXPECT_EQ(read_file("c.c"), "a\n-\nwork\n");
+    answer_questions(VESK_REPLY_NO);
+    EXPECT_EQ(merge_automatically("*.c", 0), VESK_E_OVERWRITE);
+    EXPECT_EQ(questions.size(), 1U);
 }
 
 } // namespace

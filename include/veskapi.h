@@ -217,7 +217,9 @@ enum {
     VESK_CB_CFG_DIRECTIVE = 2,
     /* (int16_t item, const char* directory) */
     VESK_CB_CFG_MISSING_DIR = 3,
-    /* (const char* question, int16_t kind, zero): replies with a VESK_REPLY_ value */
+    /* (const char* question, int16_t kind, zero): replies with a VESK_REPLY_ value. The question
+        has at most 198 bytes in front of its NUL: a longer one is cut there, or a byte sooner where
+        the cut would split a double-byte character. */
     VESK_CB_QUESTION = 4,
     /* (const char* workfile, const char* archive, char** text, zero): the host sets *text */
     VESK_CB_CHANGE_DESCRIPTION = 5,

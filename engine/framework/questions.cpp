@@ -3,6 +3,7 @@
 #include "engine/framework/abort.h"
 #include "engine/framework/callbacks.h"
 #include "engine/framework/common_messages.h"
+#include "engine/services/text/text.h"
 
 #include <array>
 #include <utility>
@@ -13,6 +14,9 @@ namespace {
 constexpr message msg_cancelled{277, "%s: operation cancelled, cleaning up ...\n"};
 
 constexpr std::size_t query_count = 6;
+
+// The host's buffer for a question holds this many bytes and a NUL.
+constexpr std::size_t longest_question = 198;
 
 struct question_state {
     std::array<answer, query_count> answer_table{};
@@ -60,6 +64,7 @@ bool ask_yes_no(const question& asked, format_args args)
 
     std::string text;
     format_append(text, asked.for_host, args);
+    text.resize(text_cut(text, longest_question).size());
     const int reply = call_question(text, asked.kind);
     if (reply == VESK_REPLY_CANCEL)
         vcs_abort(VESK_E_USER_ABORTED, msg_cancelled, prog);

@@ -51,6 +51,10 @@ result check_rights(const arc_context& archive, const arc_change_req& request)
         {(attributes & arc_flag::no_expand_keywords) != 0, privilege::change_protection,
          msg_keyword_settings},
         {attributes != 0, privilege::change_protection, msg_protection},
+        // These decide what a check-in keeps of each line, so they are guarded as the attributes.
+        {request.column_mask.has_value(), privilege::change_protection, msg_column_mask},
+        {request.reclen.has_value(), privilege::change_protection, msg_protection},
+        {request.renumber || request.renumber_parsed, privilege::change_protection, msg_protection},
         {request.workfile_name.has_value(), privilege::change_workfile_name, msg_workfile_name},
     };
     for (const auto& [changed, needed, name] : values)

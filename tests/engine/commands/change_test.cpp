@@ -529,6 +529,31 @@ TEST_F(guarded_change, the_access_list_is_changed_by_those_in_it)
     EXPECT_EQ(header().access_list, std::nullopt);
 }
 
+// The record layout decides what a check-in keeps of a line. The right is needed even to set the
+// value that the archive has, as for the attributes.
+TEST_F(guarded_change, the_layout_of_the_lines_needs_the_right_to_change_protection)
+{
+    const VESK_RENUMBERING cobol{1, 6, 10, 10};
+    const std::pair<VESK_CHANGE_REQUEST, std::string> cases[] = {
+        {{.column_mask = "1-6"}, "column mask"},
+        {{.set_reclen = 1, .reclen = 80}, "protection"},
+        {{.renumber = "73-80"}, "protection"},
+        {{.renumber_parsed = &cobol}, "protection"},
+    };
+    for (const auto& [request, label] : cases) {
+        for (const char* round : {"a new value", "the value that the archive has"}) {
+            SCOPED_TRACE(label + ", " + round);
+            act_as("limited", "UNLIMITED, NOCHANGEPROTECTION");
+            output();
+            EXPECT_REFUSED(modify(request), VESK_E_ACCESS_VIOLATION);
+            EXPECT_EQ(output(), "Vesk API: access violation - archive \"a.c_v\"\nchanging " +
+                                    label + " not allowed by \"limited\"\n");
+            act_as("limited");
+            EXPECT_EQ(modify(request), VESK_OK);
+        }
+    }
+}
+
 TEST_F(guarded_change, each_privilege_refuses_its_change)
 {
     act_as("limited");

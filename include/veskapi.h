@@ -1846,7 +1846,8 @@ typedef struct VESK_CHANGE_REQUEST {
     const char* version;     /* with no revision here or below, it selects for the rest */
     const char* version_rev; /* a revision, with "*" to float; "delete"; or the old name */
     const char* workfile_name;
-    const char* change_desc; /* a text, or "@" and a message file */
+    const char* change_desc; /* a text, or "@" and a message file, for the revision that the
+                                selecting `version` names, else `group`, else `revision` */
     const char* access_list; /* names to add; empty removes the list */
     const char* owner;       /* empty removes the owner */
     const char* revision;    /* for whatever names none of its own */

@@ -19,14 +19,15 @@ constexpr message msg_revision_header{608, "%s Rev %s"};
 constexpr message msg_workfile_header{609, "Workfile %s"};
 constexpr message msg_compose{610, "Compose new description."};
 
+// A label that selects comes first, then the group, then the revision.
 outcome<rev_node*> described_revision(arc_context& archive, const arc_change_req& request)
 {
     if (label_may_select(request))
         return revision_or_warning(archive, *request.version, spec_kind::version);
-    if (request.revision && !request.revision->empty())
-        return revision_or_warning(archive, *request.revision, spec_kind::any);
     if (request.group)
         return revision_or_warning(archive, *request.group, spec_kind::group);
+    if (request.revision && !request.revision->empty())
+        return revision_or_warning(archive, *request.revision, spec_kind::any);
     return revision_or_warning(archive, settings.defVers, spec_kind::version);
 }
 

@@ -94,6 +94,17 @@ protected:
         return code;
     }
 
+    // The archive's description, then those of 1.1, 1.2 and 1.3.
+    static std::string descriptions()
+    {
+        open_archive opened(arc, archive_mode::read, read_scope::everything);
+        std::string text = archive_description(opened.context());
+        for (const rev_num& number : {rev_num{1, 1}, {1, 2}, {1, 3}})
+            text += rev_description(opened.context(), *rev_find_node(opened.context(), number));
+        std::erase(text, '\r');
+        return text;
+    }
+
     static void expect_texts_intact()
     {
         EXPECT_EQ(get("a.c", "1.1") + get("a.c", "1.2") + get("a.c", "1.2.1") + get("a.c"),
@@ -399,14 +410,6 @@ TEST_F(change, header_values_are_stored_and_removed)
 
 TEST_F(change, descriptions_are_replaced_and_the_texts_stay)
 {
-    const auto descriptions = [] {
-        open_archive opened(arc, archive_mode::read, read_scope::everything);
-        std::string text = archive_description(opened.context());
-        for (const rev_num& number : {rev_num{1, 1}, {1, 2}, {1, 3}})
-            text += rev_description(opened.context(), *rev_find_node(opened.context(), number));
-        std::erase(text, '\r');
-        return text;
-    };
     ASSERT_EQ(label("First", "1.1"), 0);
     configure("NOARCHIVEWORK\nDELETEMESSAGEFILE\nJOURNAL");
     write_file("note", "From a file, and longer than before.\n");
@@ -428,6 +431,17 @@ TEST_F(change, descriptions_are_replaced_and_the_texts_stay)
     configure("DEFAULTVERSION First");
     EXPECT_EQ(modify({.change_desc = "1", .revision = ""}), 0);
     EXPECT_EQ(descriptions(), "W\n1\n2\n3\n");
+}
+
+// The group's revision gets the description, and `revision` is where the group goes then.
+TEST_F(change, a_group_names_the_revision_whose_description_changes)
+{
+    configure(tree);
+    ASSERT_EQ(group("DEV", "1.1"), 0);
+    const VESK_CHANGE_REQUEST request{.change_desc = "x", .revision = "1.2", .group = "DEV"};
+    EXPECT_EQ(ModifyLogfile(arc, nullptr, &request, 0, 1), 0);
+    EXPECT_EQ(descriptions(), "A file.\nx\nA change.\nA change.\n");
+    EXPECT_EQ(names(), "DEV=1.2 ");
 }
 
 TEST_F(change, an_archive_changed_in_place_is_put_back_after_a_failure)

@@ -141,6 +141,33 @@ TEST_F(information, only_the_values_that_differ_are_changed)
         EXPECT_THAT(changed, HasSubstr(expected));
 }
 
+// Only what differs from the archive goes into the change, so writing back its record layout needs
+// no right to change protection.
+TEST_F(information, an_unchanged_record_layout_is_written_back_without_the_right_to_change_it)
+{
+    write_file("users", "USER ann (UNLIMITED, NOCHANGEPROTECTION)\n");
+    ASSERT_EQ(VeskMakeDB("access.db", "users", nullptr), VESK_OK);
+    configure("ACCESSDB=access.db\nVCSID ann\n");
+    const auto change = [](int record_length, int step, const char* column_mask) {
+        return VeskChangeArchiveInfo(by_name, "a.c", 0x31, record_length, 73, 80, 10, step, nullptr,
+                                     nullptr, nullptr, nullptr, nullptr, column_mask);
+    };
+    output();
+    EXPECT_EQ(change(80, 5, nullptr), VESK_OK);
+    EXPECT_EQ(output(), "");
+    EXPECT_EQ(read_file("a.c_v"), sample());
+    const struct {
+        int record_length;
+        int step;
+        const char* column_mask;
+    } changed[] = {{81, 5, nullptr}, {80, 6, nullptr}, {80, 5, "1-6"}};
+    for (const auto& [record_length, step, column_mask] : changed) {
+        EXPECT_EQ(change(record_length, step, column_mask), VESK_E_ACCESS_VIOLATION);
+        EXPECT_THAT(output(), HasSubstr(" not allowed by \"ann\"\n"));
+    }
+    EXPECT_EQ(read_file("a.c_v"), sample());
+}
+
 TEST_F(information, locks_are_selected_and_packed)
 {
     constexpr std::size_t first_size = sizeof(LOCKINFO) + sizeof "1.1|1.1.3.0|jo";

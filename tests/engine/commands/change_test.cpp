@@ -442,6 +442,13 @@ TEST_F(change, a_group_names_the_revision_whose_description_changes)
     EXPECT_EQ(ModifyLogfile(arc, nullptr, &request, 0, 1), 0);
     EXPECT_EQ(descriptions(), "A file.\nx\nA change.\nA change.\n");
     EXPECT_EQ(names(), "DEV=1.2 ");
+
+    // Beside a lock the group is the lock's, and still chooses the description.
+    const VESK_CHANGE_REQUEST locking{
+        .lock = "1.2", .change_desc = "y", .revision = "1.3", .group = "DEV"};
+    EXPECT_EQ(ModifyLogfile(arc, nullptr, &locking, 0, 1), 0);
+    EXPECT_EQ(descriptions(), "A file.\nx\ny\nA change.\n");
+    EXPECT_EQ(names(), "DEV=1.2 ann:1.2>1.2.2.0DEV ");
 }
 
 TEST_F(change, an_archive_changed_in_place_is_put_back_after_a_failure)

@@ -51,7 +51,8 @@ result check_rights(const arc_context& archive, const arc_change_req& request)
         {(attributes & arc_flag::no_expand_keywords) != 0, privilege::change_protection,
          msg_keyword_settings},
         {attributes != 0, privilege::change_protection, msg_protection},
-        // These decide what a check-in keeps of each line, so they are guarded as the attributes.
+        // These decide how the lines of a revision are read, compared and written out, so they are
+        // guarded and named as the attributes, the column mask under its own name.
         {request.column_mask.has_value(), privilege::change_protection, msg_column_mask},
         {request.reclen.has_value(), privilege::change_protection, msg_protection},
         {request.renumber || request.renumber_parsed, privilege::change_protection, msg_protection},

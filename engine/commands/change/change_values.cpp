@@ -35,6 +35,13 @@ constexpr attribute_letter attribute_letters[] = {
     {arc_flag::compress_work_image, 'c', true}, {arc_flag::no_generate_delta, 'g', false},
 };
 
+// An empty mask where the archive has none leaves it without one, so a host that writes back the
+// mask it was shown needs no right for it.
+bool new_column_mask(const arc_context& archive, const arc_change_req& request)
+{
+    return request.column_mask && (archive.column_mask || !request.column_mask->empty());
+}
+
 result check_rights(const arc_context& archive, const arc_change_req& request)
 {
     struct guarded_value {
@@ -53,7 +60,7 @@ result check_rights(const arc_context& archive, const arc_change_req& request)
         {attributes != 0, privilege::change_protection, msg_protection},
         // These decide how the lines of a revision are read, compared and written out, so they are
         // guarded and named as the attributes, the column mask under its own name.
-        {request.column_mask.has_value(), privilege::change_protection, msg_column_mask},
+        {new_column_mask(archive, request), privilege::change_protection, msg_column_mask},
         {request.reclen.has_value(), privilege::change_protection, msg_protection},
         {request.renumber || request.renumber_parsed, privilege::change_protection, msg_protection},
         {request.workfile_name.has_value(), privilege::change_workfile_name, msg_workfile_name},

@@ -141,8 +141,9 @@ TEST_F(information, only_the_values_that_differ_are_changed)
         EXPECT_THAT(changed, HasSubstr(expected));
 }
 
-// Only what differs from the archive goes into the change, so writing back its record layout needs
-// no right to change protection.
+// Only what differs from the archive goes into the change, and an empty column mask where the
+// archive has none changes nothing, so writing back its record layout needs no right to change
+// protection.
 TEST_F(information, an_unchanged_record_layout_is_written_back_without_the_right_to_change_it)
 {
     write_file("users", "USER ann (UNLIMITED, NOCHANGEPROTECTION)\n");
@@ -155,6 +156,8 @@ TEST_F(information, an_unchanged_record_layout_is_written_back_without_the_right
     output();
     EXPECT_EQ(change(80, 5, nullptr), VESK_OK);
     EXPECT_EQ(output(), "");
+    EXPECT_EQ(change(80, 5, ""), VESK_OK);
+    EXPECT_EQ(output(), "Modified archive \"a.c_v\".\n");
     EXPECT_EQ(read_file("a.c_v"), sample());
     const struct {
         int record_length;

@@ -135,7 +135,7 @@ void alias_clear()
     defined_aliases.clear();
 }
 
-outcome<std::int16_t> cfg_eval_condition(std::string_view text)
+outcome<std::int32_t> cfg_eval_condition(std::string_view text)
 {
     return eval_expr(text, '%', [](std::string_view& cursor) { return cfg_cond_function(cursor); });
 }

@@ -26,6 +26,6 @@ std::vector<std::string> alias_list();
 void alias_clear();
 
 // The condition of a "%if", with the functions %exists, %file, %dir and %defined.
-outcome<std::int16_t> cfg_eval_condition(std::string_view text);
+outcome<std::int32_t> cfg_eval_condition(std::string_view text);
 
 } // namespace vesk

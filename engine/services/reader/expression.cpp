@@ -4,6 +4,7 @@
 #include "engine/services/text/text.h"
 
 #include <algorithm>
+#include <compare>
 #include <variant>
 
 namespace vesk {
@@ -50,22 +51,25 @@ constexpr operator_info operators[] = {
     {")", symbol::close, 1, 1},
 };
 
-using operand = std::variant<std::int16_t, std::string_view>;
+// An integer is compared in 32 bits, so that build numbers and dates such as 20261229 compare as
+// their users expect.
+using integer = std::int32_t;
+using operand = std::variant<integer, std::string_view>;
 
-// Nothing for an integer beyond 16 bits, which would otherwise compare as some other number.
+// Nothing for an integer beyond 32 bits, which would otherwise compare as some other number.
 std::optional<operand> operand_from(std::string_view word)
 {
     if (!std::all_of(word.begin(), word.end(), is_decimal_digit))
         return word;
-    const auto value = parse_dec<std::int16_t>(word);
+    const auto value = parse_dec<integer>(word);
     return value ? std::optional<operand>(*value) : std::nullopt;
 }
 
-std::int16_t as_integer(const operand& value)
+integer as_integer(const operand& value)
 {
     if (const auto* text = std::get_if<std::string_view>(&value))
-        return static_cast<std::int16_t>(std::min<std::size_t>(text->size(), INT16_MAX));
-    return std::get<std::int16_t>(value);
+        return static_cast<integer>(std::min<std::size_t>(text->size(), INT32_MAX));
+    return std::get<integer>(value);
 }
 
 std::string as_text(const operand& value)
@@ -78,9 +82,9 @@ std::string as_text(const operand& value)
 bool apply_binary(symbol meaning, const operand& left, const operand& right)
 {
     const bool numeric =
-        std::holds_alternative<std::int16_t>(left) && std::holds_alternative<std::int16_t>(right);
-    const int order =
-        numeric ? as_integer(left) - as_integer(right) : as_text(left).compare(as_text(right));
+        std::holds_alternative<integer>(left) && std::holds_alternative<integer>(right);
+    const auto order = numeric ? as_integer(left) <=> as_integer(right)
+                               : as_text(left).compare(as_text(right)) <=> 0;
     // clang-format off
     switch (meaning) {
     case symbol::less: return order < 0;
@@ -102,7 +106,7 @@ public:
         : rest_(text), call_character_(call_character), call_(call)
     {}
 
-    outcome<std::int16_t> run()
+    outcome<std::int32_t> run()
     {
         while (!pending_.empty()) {
             const operator_info* next = take_operator();
@@ -177,7 +181,7 @@ private:
         const operand right = operands_.back();
         if (meaning != symbol::negation)
             operands_.pop_back();
-        operands_.back() = static_cast<std::int16_t>(
+        operands_.back() = static_cast<integer>(
             meaning == symbol::negation ? !as_integer(right)
                                         : apply_binary(meaning, operands_.back(), right));
         return 0;
@@ -192,7 +196,7 @@ private:
 
 } // namespace
 
-outcome<std::int16_t> eval_expr(std::string_view text, char call_character, eval_function call)
+outcome<std::int32_t> eval_expr(std::string_view text, char call_character, eval_function call)
 {
     return evaluator(text, call_character, call).run();
 }

@@ -1,5 +1,6 @@
 // The conditions of conditional directives: integers, texts, function calls, ! & ^ |, comparisons
-// and parentheses. A text counts as true when it is not empty.
+// and parentheses. A text counts as true when it is not empty. Integers compare as 32-bit signed
+// values; a number written beyond them is a bad token.
 #pragma once
 
 #include "engine/services/function_ref.h"
@@ -22,6 +23,6 @@ inline constexpr result too_complex = 5;
 // Reads the call at the cursor, which stands behind the call character; nothing when it is bad.
 using eval_function = function_ref<std::optional<std::int16_t>(std::string_view& cursor)>;
 
-outcome<std::int16_t> eval_expr(std::string_view text, char call_character, eval_function call);
+outcome<std::int32_t> eval_expr(std::string_view text, char call_character, eval_function call);
 
 } // namespace vesk

@@ -71,6 +71,8 @@ TEST_F(config_files, conditions_choose_lines)
         {"%dir(folder/file) | %dir($(UNSET))", false},
         {"%defined(vcsid) & %defined(mine) & !%defined(UNSET)", true},
         {"$(SYSTEM) = MSDOS & '$(VCSID)' = ann", true},
+        {"40000 = 40000 & 20261229 > 20260101", true},
+        {"70000 < 69999", false},
     };
     for (const auto& [condition, holds] : cases) {
         EXPECT_EQ(read("ALIAS Mine\n%if " + condition + "\nOWNER yes\n%else\nOWNER no\n%end"), 0);

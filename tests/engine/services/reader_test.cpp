@@ -144,6 +144,18 @@ int evaluated(std::string_view text)
     return value ? *value : -value.error();
 }
 
+// Neither wrapped nor cut to 16 bits.
+TEST(expression, compares_integers_in_32_bits)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"40000 = 40000", 1},   {"20261229 > 20260101", 1}, {"2147483647 > 32767", 1},
+        {"40000 < 7", 0},       {"65536 = 0", 0},           {"65536", 65536},
+        {"99999 = '99999'", 1},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(evaluated(text), value) << text;
+}
+
 TEST(expression, follows_precedence_and_the_kinds_of_its_operands)
 {
     for (const char* text : {"1 | 0 & 0",  "1 | 1 ^ 1",   "1 ^ 1 && 0",  "! 0 = 1",
@@ -167,7 +179,7 @@ TEST(expression, says_what_is_wrong)
     const std::pair<std::string, result> cases[] = {
         {"-1", eval_error::bad_token},
         {"%g", eval_error::bad_token},
-        {"32768 > 0", eval_error::bad_token},
+        {"2147483648 > 0", eval_error::bad_token},
         {"1 = '4294967297'", eval_error::bad_token},
         {"1 2", eval_error::operands_left_over},
         {repeated("1 ", 100), eval_error::operands_left_over},

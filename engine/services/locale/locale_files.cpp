@@ -5,7 +5,6 @@
 #include "engine/services/text/text.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace vesk {
 namespace {
@@ -70,16 +69,14 @@ private:
     keytab<std::string> table_{32, 2};
 };
 
-// Nothing when a number does not fit its setting.
-std::optional<nls_locale> locale_from(const key_values& keys)
+// A number that does not fit its setting leaves that setting at its built-in value, and the rest of
+// the file still counts.
+nls_locale locale_from(const key_values& keys)
 {
-    bool fits = true;
     const auto number = [&](std::string_view key) {
-        const auto value = keys.number(key);
-        fits = fits && value;
-        return value.value_or(0);
+        return keys.number(key).value_or(nls_monetary::unspecified);
     };
-    nls_locale locale{
+    return {
         {keys.text("INT_CUR_SYM"), keys.text("CUR_SYM"), keys.text("MON_DEC_PNT"),
          keys.text("MON_THOUS"), keys.text("MON_GRP"), keys.text("POS_SGN"), keys.text("NEG_SGN"),
          number("INT_FRAC"), number("FRAC_DIG"), number("P_CS_PRE"), number("P_SEP_SP"),
@@ -90,7 +87,6 @@ std::optional<nls_locale> locale_from(const key_values& keys)
          keys.text("NLDATE"), keys.text("NLLDATE"), keys.text("NLDATIM")},
         {keys.list<3>("YESSTR"), keys.list<3>("NOSTR")},
     };
-    return fits ? std::optional(std::move(locale)) : std::nullopt;
 }
 
 } // namespace

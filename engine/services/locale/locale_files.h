@@ -11,7 +11,7 @@ namespace vesk {
 std::optional<nls_ctype_table> parse_character_table(std::string_view content);
 
 // NAME.ENV: lines of the form KEY = value, and comments that begin with "#". A missing key gives
-// an empty text or 0; a number beyond 8 bits damages the file.
+// an empty text or 0; a number beyond 8 bits leaves its setting at the built-in value.
 std::optional<nls_locale> parse_locale_settings(std::string_view content);
 
 } // namespace vesk

@@ -91,6 +91,8 @@ TEST_F(locale, reads_the_settings_of_the_flagged_categories)
                          "nltime = %H\n"
                          "CUR_SYM = # nothing\n"
                          "FRAC_DIG = 2\n"
+                         "INT_FRAC = 300\n" // beyond its byte, so it stays as built in
+                         "N_CS_PRE = 99999999999999999999999\n"
                          "DEC_PNT = ,\n"
                          "YESSTR = ja:j\x1A");
     ASSERT_EQ(set(monetary | time | messages, "nl"), "nl nl nl");
@@ -101,7 +103,9 @@ TEST_F(locale, reads_the_settings_of_the_flagged_categories)
     EXPECT_EQ(date_text_locale(date_pack({2001, 2, 5, 13, 0, 0})), "ma 05-02-2001 nm ");
     EXPECT_EQ(now.monetary.symbol, "");
     EXPECT_EQ(now.monetary.fraction_digits, 2);
-    EXPECT_EQ(now.monetary.international_fraction_digits, 0);
+    EXPECT_EQ(now.monetary.international_fraction_digits, nls_monetary::unspecified);
+    EXPECT_EQ(now.monetary.negative_symbol_first, nls_monetary::unspecified);
+    EXPECT_EQ(now.monetary.positive_symbol_first, 0);
     EXPECT_EQ(now.numeric.decimal_point, ".");
     EXPECT_THAT(now.answers.yes, ElementsAre("ja", "j", ""));
 
@@ -117,10 +121,9 @@ TEST_F(locale, one_bad_category_changes_none)
     write_file("short.TAB", table_file().substr(0, 1027));
     write_file("magic.TAB", "X" + table_file().substr(1));
     write_file("line.ENV", "DEC_PNT # = ,");
-    write_file("big.ENV", "FRAC_DIG = 256");
 
     for (const char* names : {"short good good", "magic good good", "good good line",
-                              "good good big", "good good missing", "good good"}) {
+                              "good good missing", "good good"}) {
         EXPECT_EQ(set(character_type | numeric | time, names), "<failed>") << names;
         EXPECT_EQ(set(all, std::nullopt), "C C C C C C");
         EXPECT_FALSE(nls_has_dbcs());

@@ -191,8 +191,10 @@ enum { VESK_TRACE_WRITE = 1, VESK_TRACE_APPEND = 2, VESK_TRACE_CLOSE = 3 };
 enum { VESK_TRACE_CONFIG = 0x1, VESK_TRACE_CALLS = 0x2, VESK_TRACE_ACCESS = 0x4 };
 
 /*
- * Opens or closes the trace file; `topics` says what goes into it. Answers VESK_E_DIAG_FILE when
- * the file cannot be opened, when a trace is already open, or when there is none to close.
+ * Opens or closes the trace file; `topics` says what goes into it; a mode other than these three
+ * writes. Answers VESK_E_INVALID_PARAMETER when a write or an append names no file, and
+ * VESK_E_DIAG_FILE when the file cannot be opened, when a trace is already open, or when there is
+ * none to close.
  */
 int16_t VeskDiagnosticEnable(const char* file, uint16_t mode, VESK_FLAGS topics)
     VESK_SYMBOL("VESKDIAGNOSTICENABLE");
@@ -1524,7 +1526,8 @@ int16_t get_user_line(char* buffer, uint16_t size) VESK_SYMBOL("_get_user_line")
 
 /*
  * Takes the "-x" benchmark options out of a null-terminated vector, and answers 1 when one of them
- * asks for the report that the other two print.
+ * asks for the report that the other two print. An option whose number does not fit in its 16 bits
+ * stays in the vector, for the front end to refuse.
  */
 int16_t BenchInit(int16_t* count, char** vector) VESK_SYMBOL("_BenchInit");
 int16_t bnchinit(int16_t count, char** vector) VESK_SYMBOL("_bnchinit");

@@ -45,7 +45,7 @@ int16_t VeskDiagnosticEnable(const char* file, uint16_t mode, VESK_FLAGS topics)
             trace();
             return trace_close() ? VESK_OK : VESK_E_DIAG_FILE;
         }
-        if (!file)
+        if (text_or_empty(file).empty())
             return VESK_E_INVALID_PARAMETER;
         const result code = trace_open(file, mode == VESK_TRACE_APPEND, topics);
         if (code == VESK_OK)

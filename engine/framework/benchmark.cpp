@@ -7,6 +7,7 @@
 #include "engine/services/text/text.h"
 #include "platform/clock.h"
 
+#include <concepts>
 #include <optional>
 
 namespace vesk {
@@ -42,28 +43,40 @@ struct bench_state {
 
 bench_state state;
 
+// The decimal number at the start of a text, when its field can hold it.
+using number_reader = std::optional<int> (*)(std::string_view text);
+
+template <std::integral Field>
+std::optional<int> number_as(std::string_view text)
+{
+    return leading_number<Field>(text);
+}
+
 struct bench_option {
     std::string_view prefix;
     unsigned shows;
-    bool asks_for_report;
-    int* number;
+    bool asks_for_report = false;
+    int* number = nullptr;
+    number_reader read = nullptr;
 };
 
-// The first prefix that matches applies.
+// The first prefix that matches applies. Block counts and sizes go up to 65,535, and the memory
+// limit, in kilobytes, from -32,768 to 32,767.
 const bench_option options[] = {
-    {"-xvmaxblks", 0, false, &cache_settings.max_blocks},
-    {"-xvblksize", 0, false, &cache_settings.block_size},
+    {"-xvmaxblks", 0, false, &cache_settings.max_blocks, number_as<std::uint16_t>},
+    {"-xvblksize", 0, false, &cache_settings.block_size, number_as<std::uint16_t>},
     {"-xbmall", shows_times | shows_memory | shows_transfers, true},
     {"-xbmmembreak", shows_memory},
     {"-xbmmemtrace", shows_memory},
     {"-xbmmem", shows_memory, true},
     {"-xbmtm", shows_times, true},
     {"-xbmio", shows_transfers, true},
-    {"-xmemlimit", 0, false, &state.memory_limit},
+    {"-xmemlimit", 0, false, &state.memory_limit, number_as<std::int16_t>},
 };
 
-// `title` is set by every option that asks for a report. An option whose number does not fit is
-// not taken, so that the front end refuses it as it does any argument that it does not know.
+// `title` is set by every option that asks for a report. An option whose number does not fit its
+// 16 bits is not taken, so that the front end refuses it as it does any argument that it does not
+// know.
 bool apply_option(std::string_view argument, std::optional<std::string_view>& title)
 {
     for (const bench_option& option : options) {
@@ -71,7 +84,7 @@ bool apply_option(std::string_view argument, std::optional<std::string_view>& ti
             continue;
         argument.remove_prefix(option.prefix.size());
         const bool has_title = take_bytes(argument, 1) == ":";
-        const auto number = option.number ? leading_number<int>(argument) : std::optional(0);
+        const auto number = option.read ? option.read(argument) : std::optional(0);
         if (!number)
             return false;
         state.bench_flags |= option.shows;

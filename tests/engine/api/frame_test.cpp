@@ -6,6 +6,7 @@ namespace vesk::test {
 namespace {
 
 using ::testing::ContainsRegex;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
@@ -124,6 +125,10 @@ TEST_F(frame, the_two_streams_go_where_they_are_sent)
 
 TEST_F(frame, the_trace_lists_each_call_with_its_arguments)
 {
+    const uint16_t opening_modes[] = {VESK_TRACE_WRITE, VESK_TRACE_APPEND, 9};
+    for (const uint16_t mode : opening_modes)
+        for (const char* file : {static_cast<const char*>(nullptr), ""})
+            EXPECT_EQ(VeskDiagnosticEnable(file, mode, 0), VESK_E_INVALID_PARAMETER) << mode;
     EXPECT_EQ(VeskDiagnosticEnable(nullptr, VESK_TRACE_CLOSE, 0), VESK_E_DIAG_FILE);
     ASSERT_EQ(VeskDiagnosticEnable("trace", VESK_TRACE_WRITE, VESK_TRACE_CALLS), VESK_OK);
     EXPECT_EQ(VeskDiagnosticEnable("other", VESK_TRACE_WRITE, 0), VESK_E_DIAG_FILE);
@@ -256,16 +261,22 @@ TEST_F(frame, benchmark_options_are_taken_out_and_ask_for_a_report)
     BenchReport();
     EXPECT_THAT(output(), IsEmpty());
 
-    std::string words[] = {"front", "-xbmio:title", "file", "-xmemlimit=64",
-                           "-xmemlimit=4294967297"};
-    char* vector[] = {words[0].data(), words[1].data(), words[2].data(),
-                      words[3].data(), words[4].data(), nullptr};
-    int16_t count = 5;
-    EXPECT_EQ(BenchInit(&count, vector), 1);
-    ASSERT_EQ(count, 3);
-    EXPECT_STREQ(vector[1], "file");
-    EXPECT_STREQ(vector[2], "-xmemlimit=4294967297"); // too large, so left for the front end
-    EXPECT_EQ(bnchinit(count, vector), 0);
+    // A number beyond its 16 bits leaves its option to the front end.
+    std::string words[] = {"front",           "-xbmio:title",          "file",
+                           "-xmemlimit=64",   "-xmemlimit=4294967297", "-xmemlimit=70000",
+                           "-xvmaxblks=4096", "-xvmaxblks=65536",      "-xvblksize=-1"};
+    std::vector<char*> vector;
+    for (std::string& word : words)
+        vector.push_back(word.data());
+    vector.push_back(nullptr);
+    auto count = static_cast<int16_t>(std::size(words));
+    EXPECT_EQ(BenchInit(&count, vector.data()), 1);
+    ASSERT_EQ(count, 6);
+    EXPECT_THAT(std::vector<std::string>(vector.begin(), vector.begin() + count),
+                ElementsAre("front", "file", "-xmemlimit=4294967297", "-xmemlimit=70000",
+                            "-xvmaxblks=65536", "-xvblksize=-1"));
+    EXPECT_EQ(vector[count], nullptr);
+    EXPECT_EQ(bnchinit(count, vector.data()), 0);
 
     add_revision("a.txt", "one\n");
     output();

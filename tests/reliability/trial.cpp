@@ -14,7 +14,7 @@ using platform::system_file_table;
 using answer = platform::file_table::answer;
 
 constexpr int16_t database_handles = 5;
-constexpr block_cache_settings small_cache{.block_size = 512, .max_blocks = 6};
+constexpr block_cache_settings small_cache{.block_size = 512, .min_blocks = 0, .max_blocks = 6};
 
 // ---- The disk
 

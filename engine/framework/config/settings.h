@@ -103,11 +103,13 @@ struct running_settings {
 
 extern running_settings settings;
 
-// What the next start-up gives the block-file layer. No reset changes it.
+// What the next start-up gives the block-file layer: by default a megabyte of blocks, all made at
+// the start and none beyond them. A text of any size still passes, since the cache writes its
+// oldest blocks out. No reset changes it.
 struct block_cache_settings {
-    int block_size = 64 * 1024;
-    int min_blocks = 0;
-    int max_blocks = 1024;
+    int block_size = 4096;
+    int min_blocks = 256;
+    int max_blocks = 256;
 };
 
 extern block_cache_settings cache_settings;

@@ -284,6 +284,34 @@ TEST_F(frame, benchmark_options_are_taken_out_and_ask_for_a_report)
     EXPECT_THAT(output(), ContainsRegex("^[|][*][*] title .*VIO perm out: [1-9].*limit: 64K\n$"));
 }
 
+TEST_F(frame, the_cache_holds_a_megabyte_and_a_text_of_many_passes_through_it)
+{
+    std::string words[] = {"front", "-xbmmem"};
+    char* vector[] = {words[0].data(), words[1].data(), nullptr};
+    ASSERT_EQ(bnchinit(2, vector), 1);
+
+    std::string older, newer;
+    for (int line = 0; line < 100'000; ++line) {
+        const std::string text = "line " + std::to_string(line) + " of a text of four megabytes\n";
+        older += text;
+        newer += line % 1000 == 7 ? "changed\n" : text;
+    }
+    add_revision("a.txt", older);
+    add_revision("a.txt", newer);
+    EXPECT_TRUE(get("a.txt", "1.1") == older);
+    EXPECT_TRUE(get("a.txt") == newer);
+
+    // 256 blocks of 4,096 bytes, and the small records of the files opened.
+    output();
+    bench_rpt();
+    const std::string report = output();
+    const std::string figure = "VMFM   HWM  : ";
+    ASSERT_THAT(report, HasSubstr(figure));
+    const long long block_memory = std::stoll(report.substr(report.find(figure) + figure.size()));
+    EXPECT_GE(block_memory, 256 * 4096);
+    EXPECT_LT(block_memory, 256 * 4096 + 64 * 1024);
+}
+
 TEST_F(frame, the_devices_notification_is_posted_only_to_a_window)
 {
     static std::vector<std::uint32_t> posted;

@@ -57,10 +57,11 @@ void set_number(line_ref line)
         settings.*Target = *number;
 }
 
+// The layer keeps each of its sizes in 16 bits, without a sign.
 template <int block_cache_settings::*Target>
 void set_cache_size(line_ref line)
 {
-    if (const auto number = line.number<int>(line.argument))
+    if (const auto number = line.number<std::uint16_t>(line.argument))
         cache_settings.*Target = *number;
 }
 

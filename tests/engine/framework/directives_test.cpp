@@ -1,3 +1,4 @@
+#include "engine/framework/config/settings.h"
 #include "tests/engine/framework/config_fixture.h"
 
 #include <map>
@@ -201,6 +202,9 @@ TEST_F(directives, a_bad_word_is_reported_and_reading_goes_on)
         {"SEMAPHORERETRY 32768", "unknown SEMAPHORERETRY parameter \"32768\"."},
         {"SEMAPHOREDELAY 4294967297", "unknown SEMAPHOREDELAY parameter \"4294967297\"."},
         {"VBLOCKSIZE 4294967297", "unknown VBLOCKSIZE parameter \"4294967297\"."},
+        {"VBLOCKSIZE 65536", "unknown VBLOCKSIZE parameter \"65536\"."},
+        {"VMINBLOCKS 70000", "unknown VMINBLOCKS parameter \"70000\"."},
+        {"VMAXBLOCKS -1", "unknown VMAXBLOCKS parameter \"-1\"."},
         {"DIAGNOSTIC 100000001", "unknown DIAGNOSTIC parameter \"100000001\"."},
         {"VLOGIN 1006a", "unknown VLOGIN parameter \"1006a\"."},
         {"RECORDLENGTH .dat 65616", "unknown RECORDLENGTH parameter \"65616\"."},
@@ -214,6 +218,9 @@ TEST_F(directives, a_bad_word_is_reported_and_reading_goes_on)
              {VESK_CFG_SEMAPHORERETRY, VESK_CFG_SEMAPHOREDELAY, VESK_CFG_DIAGNOSTIC,
               VESK_CFG_VLOGIN, VESK_CFG_RECORDLENGTH, VESK_CFG_DELTA_INSERT})
             values += item(number) + '|';
+        for (const int number :
+             {cache_settings.block_size, cache_settings.min_blocks, cache_settings.max_blocks})
+            values += std::to_string(number) + '|';
         return values;
     };
     const std::string defaults = numbers();

@@ -312,6 +312,23 @@ TEST_F(frame, the_cache_holds_a_megabyte_and_a_text_of_many_passes_through_it)
     EXPECT_LT(block_memory, 256 * 4096 + 64 * 1024);
 }
 
+// A front end that asks for fewer blocks than the default minimum gets a cache of that many.
+TEST_F(frame, a_cache_below_the_default_minimum_serves)
+{
+    std::string words[] = {"front", "-xvmaxblks=64", "-xbmmem"};
+    char* vector[] = {words[0].data(), words[1].data(), words[2].data(), nullptr};
+    ASSERT_EQ(bnchinit(3, vector), 1);
+    add_revision("a.txt", "one\n");
+    EXPECT_TRUE(get("a.txt") == "one\n");
+
+    output();
+    bench_rpt();
+    const std::string report = output();
+    const std::string figure = "VMFM   HWM  : ";
+    ASSERT_THAT(report, HasSubstr(figure));
+    EXPECT_LT(std::stoll(report.substr(report.find(figure) + figure.size())), 65 * 4096);
+}
+
 TEST_F(frame, the_devices_notification_is_posted_only_to_a_window)
 {
     static std::vector<std::uint32_t> posted;

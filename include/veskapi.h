@@ -1338,8 +1338,9 @@ int16_t VeskMakeDB(const char* database, const char* source, void* reserved)
     VESK_SYMBOL("VESKMAKEDB");
 
 /*
- * Writes a database as such a text, without passwords, to a file or with null to the output. The
- * database is read first; an output that cannot be opened answers VESK_E_FILE_NOT_FOUND. A dump
+ * Writes a database as such a text, without passwords, to a file or with null to the output. It
+ * needs the privilege VIEWACCESSDB: without it, VESK_E_ACCESS_VIOLATION, and no output is opened.
+ * The database is read first; an output that cannot be opened answers VESK_E_FILE_NOT_FOUND. A dump
  * that fails leaves the output as it was, and the host's open archive handles alone.
  */
 int16_t VeskReadDB(const char* database, const char* output, void* reserved, VESK_FLAGS flags)

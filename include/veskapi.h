@@ -1352,9 +1352,13 @@ enum { VESK_DB_READ = 0, VESK_DB_UPDATE = 1, VESK_DB_CREATE = 2 };
  * Load a database into one of five handles, and close it. Changes reach the file at the close, and
  * decisions after the next VeskQueryConfiguration; when the close fails, the handle stays open.
  *
+ * A superuser of a database is a user whom its decisions grant SUPERUSER: by the user's own
+ * privileges, directly or through named privileges, and never through a group. The database has
+ * one when some user is a superuser at any time of that user's validity.
+ *
  * The other operations on a handle need the privilege VIEWACCESSDB. A change also needs a superuser
- * of the database, a user whose own privileges name SUPERUSER, unless the database has none yet;
- * else it answers VESK_E_ACCESS_VIOLATION. A change through a handle for reading answers
+ * of the database, unless it has none yet; else it answers VESK_E_ACCESS_VIOLATION. With no acting
+ * user, nobody is a superuser. A change through a handle for reading answers
  * VESK_E_BAD_DATABASE_HANDLE, and one that is refused changes nothing. Names ignore case and are
  * cut to 30 characters; a new one may hold no double quote and no line end. Privileges, users and
  * groups go in and out as lists.

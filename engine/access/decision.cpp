@@ -22,6 +22,7 @@ constexpr message msg_owner_and_list{258, "Owner: %s, access list: %s\n"};
 constexpr message msg_opening{259, "Opening %s\n"};
 constexpr message msg_violation{483, "%s: access violation - "};
 constexpr message msg_may_not_view{484, "Viewing access database not allowed by \"%s\"\n"};
+constexpr message msg_may_not_change{0, "Changing access database not allowed by \"%s\"\n"};
 constexpr message msg_has_list{897, "%s: \"%s\" contains an access list.\n"};
 constexpr message msg_no_database{898,
                                   "    No access control database is specified, run VCONFIG.\n"};
@@ -98,7 +99,7 @@ deciding_entries entries_for(const arc_context* archive, std::string_view user)
     }
 
     deciding_entries deciding{.rights = rights_of(user)};
-    deciding.everything_allowed = deciding.rights->user.granted[superuser_id];
+    deciding.everything_allowed = is_superuser(*deciding.rights);
     if (name_in_list(user, list, user_name_case()))
         deciding.entries.push_back(&deciding.rights->user);
     else
@@ -130,6 +131,12 @@ bool passes_promotion_test(const arc_context& archive, const std::vector<std::st
     return std::any_of(archive.groups.begin(), archive.groups.end(), [&](const group_assign& each) {
         return each.revision == revision && is_limit(each.name);
     });
+}
+
+void refuse_database_access(const message& refusal)
+{
+    errmsg(msg_violation, prog);
+    errmsg(refusal, current_user());
 }
 
 } // namespace
@@ -166,10 +173,26 @@ bool may_view_database()
     return false;
 }
 
-void refuse_database_access(const message& refusal)
+bool grants_superuser(db_records database, std::string_view user, validity_rule rule)
 {
-    errmsg(msg_violation, prog);
-    errmsg(refusal, current_user());
+    return !user.empty() && is_superuser(load_rights(database, user, rule));
+}
+
+// A database without a superuser is still being set up. One whose superusers have expired, or are
+// yet to begin, is not: it waits for them.
+bool may_change_database(db_records database)
+{
+    if (grants_superuser(database, current_user()))
+        return true;
+    const bool has_superuser =
+        std::any_of(database.begin(), database.end(), [&](const db_rec& each) {
+            return each.type == db_type::user_name &&
+                   grants_superuser(database, each.name, validity_rule::set_aside);
+        });
+    if (!has_superuser)
+        return true;
+    refuse_database_access(msg_may_not_change);
+    return false;
 }
 
 void reset_access_rights()

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "engine/access/privileges.h"
+#include "engine/access/rights.h"
 #include "engine/archive/arc_context.h"
-#include "engine/framework/messages.h"
 
 namespace vesk {
 
@@ -21,9 +21,15 @@ bool check_interface_access(const arc_context* archive, std::string_view user, s
 // Whether the acting user may see the access database; says so when not.
 bool may_view_database();
 
-// Says that the acting user may not do something to the access database: `refusal` has a "%s" for
-// the user.
-void refuse_database_access(const message& refusal);
+// Whether a database, given as its records, makes the user a superuser, as a decision from its file
+// would. Nobody, the empty name, is none.
+bool grants_superuser(db_records database, std::string_view user,
+                      validity_rule rule = validity_rule::now);
+
+// Whether the acting user may change or replace the database that the records hold: once one of its
+// users is a superuser at any time of the user's validity, only a superuser may, and nobody when no
+// user acts. Says so when not.
+bool may_change_database(db_records database);
 
 void reset_access_rights();
 

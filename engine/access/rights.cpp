@@ -100,12 +100,12 @@ std::string describe_entry(const rights_entry& entry, std::string_view behind_co
 
 } // namespace
 
-user_rights load_rights(db_records database, std::string_view user)
+user_rights load_rights(db_records database, std::string_view user, validity_rule rule)
 {
     user_rights rights{{.name = std::string(user), .restricted = restrictions().set()}};
     const db_records own =
         db_find_definition(database, db_type::user_name, db_name(user), user_name_case());
-    if (db_has_expired(own)) {
+    if (rule == validity_rule::now && db_has_expired(own)) {
         errmsg(msg_expired, prog, user);
         return rights;
     }

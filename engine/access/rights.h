@@ -19,8 +19,20 @@ struct user_rights {
     std::vector<rights_entry> groups; // those that hold the user, in the order of the file
 };
 
-// A user who has expired has no rights; one whom the database lacks has those of its groups.
-user_rights load_rights(db_records database, std::string_view user);
+// Whether a user's validity counts.
+enum class validity_rule { now, set_aside };
+
+// A user who has expired, or whose validity has not begun, has no rights unless `rule` sets the
+// validity aside; one whom the database lacks has those of its groups.
+user_rights load_rights(db_records database, std::string_view user,
+                        validity_rule rule = validity_rule::now);
+
+// A superuser may do everything, whatever an archive's access list says. Only the user's own
+// definition makes one, directly or through named privileges; no group does.
+inline bool is_superuser(const user_rights& rights)
+{
+    return rights.user.granted[superuser_id];
+}
 
 // For diagnostics.
 std::string describe_rights(const user_rights& rights, std::string_view behind_code);

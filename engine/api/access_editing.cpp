@@ -44,7 +44,7 @@ result change_as_superuser(int16_t handle, required_texts texts, function_ref<re
         return VESK_E_INVALID_PARAMETER;
     if (database->mode == db_mode::read)
         return VESK_E_BAD_DATABASE_HANDLE;
-    if (!may_change_database(*database))
+    if (!may_change_database(acc_db_records(*database)))
         return VESK_E_ACCESS_VIOLATION;
 
     // On a copy, so that not even running out of memory leaves half a change.

@@ -64,6 +64,9 @@ struct acc_db {
 
 outcome<acc_db> acc_db_read(std::string_view path, db_mode mode);
 
+// What the database's file holds once it is rewritten, so what decisions will find in it.
+std::vector<db_rec> acc_db_records(const acc_db& database);
+
 // Replaces the database's file; a failure ends the operation and leaves the old one.
 void acc_db_rewrite(const acc_db& database);
 

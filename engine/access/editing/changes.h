@@ -47,13 +47,6 @@ name_list list_groups_of_user(const acc_db& database, std::string_view user);
 // Empty unless the acting user is that user or a superuser.
 std::string_view visible_password(const user_rec& user);
 
-// Whether a user of the database holds SUPERUSER among its own privileges.
-bool is_superuser_of(const acc_db& database, std::string_view user);
-
-// Whether the acting user may change the database: once it has a superuser, only a superuser may.
-// Says so when not.
-bool may_change_database(const acc_db& database);
-
 struct group_definition {
     optional_list privileges;
     optional_list users;

@@ -10,8 +10,6 @@
 namespace vesk {
 namespace {
 
-constexpr message msg_may_not_change{0, "Changing access database not allowed by \"%s\"\n"};
-
 // No list, or an empty one, gives UNLIMITED; in a new database, only once something has named it.
 std::optional<held_privileges> resolve_or_unlimited(acc_db& database, const optional_list& names)
 {
@@ -33,7 +31,8 @@ std::optional<packed_datetime> parse_expiration(std::string_view text)
 
 bool may_set_password_of(const acc_db& database, const user_rec& user)
 {
-    return same_user(current_user(), user.name) || is_superuser_of(database, current_user());
+    return same_user(current_user(), user.name) ||
+           grants_superuser(acc_db_records(database), current_user());
 }
 
 template <class Action>
@@ -164,25 +163,6 @@ std::string_view visible_password(const user_rec& user)
         !user.password.empty() && (same_user(current_user(), user.name) ||
                                    check_access(nullptr, current_user(), privilege::superuser));
     return shown ? std::string_view(user.password) : "";
-}
-
-bool is_superuser_of(const acc_db& database, std::string_view user)
-{
-    const user_rec* found = database.users.find(db_name(user));
-    return found && same_user(found->name, db_name(user)) &&
-           found->privileges.listed.find(base_priv_name(superuser_id));
-}
-
-// A database without a superuser is still being set up.
-bool may_change_database(const acc_db& database)
-{
-    const name_list users = database.users.names();
-    if (is_superuser_of(database, current_user()) ||
-        std::none_of(users.begin(), users.end(),
-                     [&](const std::string& user) { return is_superuser_of(database, user); }))
-        return true;
-    refuse_database_access(msg_may_not_change);
-    return false;
 }
 
 result define_group(acc_db& database, std::string_view name, const group_definition& given,

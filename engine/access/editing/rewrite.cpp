@@ -92,10 +92,15 @@ private:
 
 } // namespace
 
+std::vector<db_rec> acc_db_records(const acc_db& database)
+{
+    return std::move(record_writer(database).records);
+}
+
 void acc_db_rewrite(const acc_db& database)
 {
     exclusion excluded(database.path, open_mode::update, msg_access_db_label);
-    db_write_file(database.path, record_writer(database).records);
+    db_write_file(database.path, acc_db_records(database));
     excluded.release();
 }
 

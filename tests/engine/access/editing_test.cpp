@@ -380,6 +380,44 @@ TEST_F(access_editing, only_a_superuser_changes_a_database_that_has_one)
         EXPECT_EQ(make(db), VESK_OK) << what;
 }
 
+// A decision makes a user a superuser also through named privileges, and the file that a dump
+// compiles into, or that a close rewrites, makes the same users superusers.
+TEST_F(access_editing, a_superuser_is_one_whom_the_decision_makes_one)
+{
+    const std::pair<const char*, bool> sources[] = {
+        {"USER ann (SuperUser)\n", true},
+        {"PRIVILEGE Admin: SuperUser\nUSER ann (Admin)\n", true},
+        {"PRIVILEGE Root: SuperUser\nPRIVILEGE Admin: Root, Get\nUSER ann (Admin)\n", true},
+        {"PRIVILEGE Admin: SuperUser\nUSER ann (Admin, NoSuperUser, ViewAccessDB)\n", false},
+        {"USER ann (ViewAccessDB)\nGROUP root (SuperUser): ann\n", false},
+        {"USER ann (Unlimited)\n", false},
+    };
+    // Whether bob, who may only view the database, changes it, and whether ann sets cyd's password.
+    // Each change is written at the next close.
+    const auto who_changes = [this] {
+        reopen("bob");
+        const bool bob_changes = VeskAccessDefineUser(db, "dee", nullptr, nullptr, nullptr,
+                                                      VESK_DEFINE_CREATE | VESK_DEFINE_MODIFY) == 0;
+        reopen("ann");
+        const bool ann_sets_password =
+            VeskAccessDefineUser(db, "cyd", "new", nullptr, nullptr, VESK_DEFINE_MODIFY) == 0;
+        reopen();
+        return std::pair{bob_changes, ann_sets_password};
+    };
+    for (const auto& [source, is_superuser] : sources) {
+        close_database(db);
+        ASSERT_EQ(compile(std::string(source) + "USER bob (ViewAccessDB)\nUSER cyd/hers\n"), 0);
+        db = open_database();
+        const std::pair expected{!is_superuser, is_superuser};
+        EXPECT_EQ(who_changes(), expected) << source;
+        EXPECT_EQ(who_changes(), expected) << "rewritten: " << source;
+        close_database(db);
+        ASSERT_EQ(compile(dump()), VESK_OK);
+        db = open_database();
+        EXPECT_EQ(who_changes(), expected) << "compiled from its dump: " << source;
+    }
+}
+
 TEST_F(access_editing, a_new_database_replaces_the_old_one_only_at_a_close_that_succeeds)
 {
     const std::string before = read_file(database);

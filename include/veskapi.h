@@ -1357,8 +1357,9 @@ enum { VESK_DB_READ = 0, VESK_DB_UPDATE = 1, VESK_DB_CREATE = 2 };
  * one when some user is a superuser at any time of that user's validity.
  *
  * The other operations on a handle need the privilege VIEWACCESSDB. A change also needs a superuser
- * of the database, unless it has none yet; else it answers VESK_E_ACCESS_VIOLATION. With no acting
- * user, nobody is a superuser. A change through a handle for reading answers
+ * of the database, unless it has none yet; else it answers VESK_E_ACCESS_VIOLATION. A user may
+ * still give herself a new password, and change nothing else. With no acting user, nobody is a
+ * superuser. A change through a handle for reading answers
  * VESK_E_BAD_DATABASE_HANDLE, and one that is refused changes nothing. Names ignore case and are
  * cut to 30 characters; a new one may hold no double quote and no line end. Privileges, users and
  * groups go in and out as lists.
@@ -1410,8 +1411,9 @@ int16_t VeskAccessQueryUser(int16_t db, const char* user, char* password, uint16
 
 /*
  * A new user without privileges gets UNLIMITED; with VESK_DB_CREATE, only after some list has named
- * it. Only a superuser of this database may change someone else's password. Renaming and deleting
- * carry through to the user's memberships.
+ * it. Only a superuser of this database may change someone else's password, but any user her own,
+ * with null privileges and expiration. Renaming and deleting carry through to the user's
+ * memberships.
  */
 int16_t VeskAccessDefineUser(int16_t db, const char* user, const char* password,
                              const char* privileges, const char* expiration, VESK_FLAGS flags)

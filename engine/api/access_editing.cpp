@@ -37,14 +37,20 @@ result look(int16_t handle, required_texts texts, function_ref<result(const acc_
     return database && are_given(texts) ? work(*database) : VESK_E_INVALID_PARAMETER;
 }
 
-result change_as_superuser(int16_t handle, required_texts texts, function_ref<result(acc_db&)> work)
+// Whether a change is one that a user who is no superuser may make all the same.
+using exemption = function_ref<bool(const acc_db&)>;
+
+constexpr auto is_never_exempt = [](const acc_db& /*database*/) { return false; };
+
+result change_as_superuser(int16_t handle, required_texts texts, function_ref<result(acc_db&)> work,
+                           exemption exempt = is_never_exempt)
 {
     acc_db* database = acc_db_slot(handle);
     if (!database || !are_given(texts))
         return VESK_E_INVALID_PARAMETER;
     if (database->mode == db_mode::read)
         return VESK_E_BAD_DATABASE_HANDLE;
-    if (!may_change_database(acc_db_records(*database)))
+    if (!exempt(*database) && !may_change_database(acc_db_records(*database)))
         return VESK_E_ACCESS_VIOLATION;
 
     // On a copy, so that not even running out of memory leaves half a change.
@@ -58,9 +64,11 @@ result change_as_superuser(int16_t handle, required_texts texts, function_ref<re
 }
 
 // A right to view the database is no right to change it.
-result change(int16_t handle, required_texts texts, function_ref<result(acc_db&)> work)
+result change(int16_t handle, required_texts texts, function_ref<result(acc_db&)> work,
+              exemption exempt = is_never_exempt)
 {
-    return may_view_database() ? change_as_superuser(handle, texts, work) : VESK_E_ACCESS_VIOLATION;
+    return may_view_database() ? change_as_superuser(handle, texts, work, exempt)
+                               : VESK_E_ACCESS_VIOLATION;
 }
 
 // Looks with a buffer for the answer, which is cleared first.
@@ -283,15 +291,22 @@ int16_t VeskAccessDefineUser(int16_t db, const char* user, const char* password,
     const traced_arguments arguments = {traced::number(db),       traced::text(user),
                                         traced::secret(password), traced::text(privileges),
                                         traced::text(expiration), traced::flags(flags)};
+    // A user's own new password, and nothing else, is for her to give.
+    const auto is_own_password = [&](const acc_db& database) {
+        const user_rec* old = database.users.find(db_name(user));
+        return password && !privileges && !expiration && old &&
+               same_user(current_user(), old->name);
+    };
     return api_frame("VeskAccessDefineUser", arguments, [&] {
         // A site's first user is defined before there is anybody to ask about.
         const bool nobody_yet = current_user().empty() && access_db_path().empty();
-        return (nobody_yet ? change_as_superuser : change)(db, {user}, [&](acc_db& database) {
+        const auto define = [&](acc_db& database) {
             return define_user(
                 database, db_name(user),
                 {optional_text(password), list_argument(privileges), optional_text(expiration)},
                 flags);
-        });
+        };
+        return (nobody_yet ? change_as_superuser : change)(db, {user}, define, is_own_password);
     });
 }
 

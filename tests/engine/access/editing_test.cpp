@@ -343,7 +343,7 @@ TEST_F(access_editing, only_a_superuser_changes_a_database_that_has_one)
     const std::pair<const char*, change> changes[] = {
         {"rights",
          [](int16_t h) { return VeskAccessDefineUser(h, "bob", 0, "SuperUser\0", 0, modify); }},
-        {"password", [](int16_t h) { return VeskAccessDefineUser(h, "bob", "new", 0, 0, modify); }},
+        {"password", [](int16_t h) { return VeskAccessDefineUser(h, "cyd", "new", 0, 0, modify); }},
         {"new user", [](int16_t h) { return VeskAccessDefineUser(h, "dee", 0, 0, 0, 0); }},
         {"user renamed", [](int16_t h) { return VeskAccessRenameUser(h, "cyd", "eve"); }},
         {"user deleted", [](int16_t h) { return VeskAccessDeleteUser(h, "dee"); }},
@@ -378,6 +378,33 @@ TEST_F(access_editing, only_a_superuser_changes_a_database_that_has_one)
     db = open_database();
     for (const auto& [what, make] : changes)
         EXPECT_EQ(make(db), VESK_OK) << what;
+}
+
+// Her own password, alone, is what a user who is no superuser may still change.
+TEST_F(access_editing, a_user_who_is_no_superuser_may_change_her_own_password)
+{
+    const std::tuple<const char*, const char*, const char*, int> redefinitions[] = {
+        {"new", nullptr, nullptr, VESK_OK},
+        {"newer", "Reader\0ViewAccessDB\0", nullptr, VESK_E_ACCESS_VIOLATION},
+        {"newer", nullptr, "", VESK_E_ACCESS_VIOLATION},
+        {"newer", nullptr, "1/1/2030", VESK_E_ACCESS_VIOLATION},
+        {nullptr, "SuperUser\0", nullptr, VESK_E_ACCESS_VIOLATION},
+    };
+    reopen("bob");
+    for (const auto& [password, privileges, expiration, code] : redefinitions)
+        EXPECT_EQ(
+            VeskAccessDefineUser(db, "bob", password, privileges, expiration, VESK_DEFINE_MODIFY),
+            code)
+            << (password ? password : "no password");
+    EXPECT_EQ(VeskAccessDefineUser(db, "bob", "new", nullptr, nullptr, 0), VESK_E_USER_EXISTS);
+    reopen("bob");
+    EXPECT_EQ(VeskLogin("bob", "new", nullptr), VESK_OK);
+    EXPECT_TRUE(holds("bob", "GetTip"));
+    EXPECT_FALSE(holds("bob", "SuperUser"));
+    char expiration[32] = "?";
+    EXPECT_EQ(VeskAccessQueryUser(db, "bob", nullptr, 0, nullptr, 0, expiration, sizeof expiration),
+              VESK_OK);
+    EXPECT_STREQ(expiration, "");
 }
 
 // A decision makes a user a superuser also through named privileges, and the file that a dump

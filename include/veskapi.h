@@ -1332,7 +1332,8 @@ int16_t VeskQueryArchiveAccess(const char* archive, const char* user, const char
 /*
  * Compiles a text in the access language into a database, or with null into the configured one. A
  * null source is the standard input. It sets `quiet`. After a failure the old database is still
- * there.
+ * there. A database that has a superuser (see VeskAccessOpenDB) is replaced only for one of them:
+ * else VESK_E_ACCESS_VIOLATION. One that cannot be read is replaced all the same.
  */
 int16_t VeskMakeDB(const char* database, const char* source, void* reserved)
     VESK_SYMBOL("VESKMAKEDB");
@@ -1358,11 +1359,12 @@ enum { VESK_DB_READ = 0, VESK_DB_UPDATE = 1, VESK_DB_CREATE = 2 };
  *
  * The other operations on a handle need the privilege VIEWACCESSDB. A change also needs a superuser
  * of the database, unless it has none yet; else it answers VESK_E_ACCESS_VIOLATION. A user may
- * still give herself a new password, and change nothing else. With no acting user, nobody is a
- * superuser. A change through a handle for reading answers
- * VESK_E_BAD_DATABASE_HANDLE, and one that is refused changes nothing. Names ignore case and are
- * cut to 30 characters; a new one may hold no double quote and no line end. Privileges, users and
- * groups go in and out as lists.
+ * still give herself a new password, and change nothing else. The close of a database opened with
+ * VESK_DB_CREATE replaces a file that has a superuser only for one of them, and otherwise answers
+ * VESK_E_ACCESS_VIOLATION and leaves the file as it was. With no acting user, nobody is a
+ * superuser. A change through a handle for reading answers VESK_E_BAD_DATABASE_HANDLE, and one that
+ * is refused changes nothing. Names ignore case and are cut to 30 characters; a new one may hold no
+ * double quote and no line end. Privileges, users and groups go in and out as lists.
  */
 int16_t VeskAccessOpenDB(const char* database, int16_t mode, int16_t* db)
     VESK_SYMBOL("VESKACCESSOPENDB");

@@ -195,6 +195,12 @@ bool may_change_database(db_records database)
     return false;
 }
 
+bool may_replace_database(std::string_view path)
+{
+    const auto records = db_read_file(path);
+    return !records || may_change_database(*records);
+}
+
 void reset_access_rights()
 {
     cache = {};

@@ -31,6 +31,9 @@ bool grants_superuser(db_records database, std::string_view user,
 // user acts. Says so when not.
 bool may_change_database(db_records database);
 
+// The same for the file of a database, which may be missing or damaged: then anyone may replace it.
+bool may_replace_database(std::string_view path);
+
 void reset_access_rights();
 
 } // namespace vesk

@@ -208,14 +208,16 @@ outcome<int> acc_db_open(std::string_view path, db_mode mode)
     return static_cast<int>(slot - open_databases.begin());
 }
 
-// A database whose file could not be written stays open, so that the host can try again.
+// A database whose file could not be written, or may not be, stays open, so that the host can try
+// again, as another user for instance.
 result acc_db_close(int handle)
 {
     const acc_db* open = acc_db_slot(handle);
     if (!open)
         return VESK_E_INVALID_PARAMETER;
     if (open->mode == db_mode::create || open->modified)
-        acc_db_rewrite(acc_db(*open));
+        if (const result refusal = acc_db_rewrite(acc_db(*open)))
+            return refusal;
     open_databases[handle].reset();
     return VESK_OK;
 }

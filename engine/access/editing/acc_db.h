@@ -67,8 +67,9 @@ outcome<acc_db> acc_db_read(std::string_view path, db_mode mode);
 // What the database's file holds once it is rewritten, so what decisions will find in it.
 std::vector<db_rec> acc_db_records(const acc_db& database);
 
-// Replaces the database's file; a failure ends the operation and leaves the old one.
-void acc_db_rewrite(const acc_db& database);
+// Replaces the database's file; a failure ends the operation and leaves the old one. A new database
+// replaces a file only for a user who may replace it: else VESK_E_ACCESS_VIOLATION.
+result acc_db_rewrite(const acc_db& database);
 
 // The entry that a name stands for. Built-in ones are added to the set as they are needed; null for
 // any other name that it lacks.

@@ -1,6 +1,8 @@
 // From a database in memory back to its file: users, then groups, then named privileges.
+#include "engine/access/decision.h"
 #include "engine/access/editing/acc_db.h"
 #include "engine/framework/files/exclusion.h"
+#include "veskapi.h"
 
 #include <algorithm>
 
@@ -97,11 +99,15 @@ std::vector<db_rec> acc_db_records(const acc_db& database)
     return std::move(record_writer(database).records);
 }
 
-void acc_db_rewrite(const acc_db& database)
+// The file is checked under the exclusion, so that it is the one that is replaced.
+result acc_db_rewrite(const acc_db& database)
 {
     exclusion excluded(database.path, open_mode::update, msg_access_db_label);
+    if (database.mode == db_mode::create && !may_replace_database(database.path))
+        return VESK_E_ACCESS_VIOLATION;
     db_write_file(database.path, acc_db_records(database));
     excluded.release();
+    return VESK_OK;
 }
 
 } // namespace vesk

@@ -1,5 +1,6 @@
 #include "engine/access/language/compiler.h"
 
+#include "engine/access/decision.h"
 #include "engine/access/language/source.h"
 #include "engine/framework/callbacks.h"
 #include "engine/framework/common_messages.h"
@@ -298,6 +299,8 @@ void make_db(std::optional<std::string_view> source, std::optional<std::string_v
     const old_records old = db_read_file(path);
     if (old.error() == VESK_E_CANT_OPEN_ACCESSDB)
         fail(gen_err::cant_open, msg_database_label, platform::host_path(path), msg_for_reading);
+    if (old && !may_change_database(*old))
+        vcs_abort(VESK_E_ACCESS_VIOLATION);
     Report(standard_stream::output, msg_processing, prog, source_name);
 
     compiler compiled(old, verbose);

@@ -4,6 +4,8 @@
 #include "tests/engine/access/access_fixture.h"
 
 #include <cerrno>
+#include <filesystem>
+#include <optional>
 
 namespace vesk::test {
 namespace {
@@ -320,6 +322,7 @@ TEST_F(access_editing, passwords_are_for_their_owner_and_the_superuser)
 
     // In a database without a superuser, anyone who may view it sets it up.
     close_database(db);
+    reconfigure("VCSID=ann\n");
     ASSERT_EQ(compile("USER bob (ViewAccessDB)\nUSER cyd/hers\n"), VESK_OK);
     reconfigure("VCSID=bob\n");
     db = open_database();
@@ -443,6 +446,65 @@ TEST_F(access_editing, a_superuser_is_one_whom_the_decision_makes_one)
         db = open_database();
         EXPECT_EQ(who_changes(), expected) << "compiled from its dump: " << source;
     }
+}
+
+// Neither compiling over a database nor closing a new one in its place empties it, or gives it
+// another superuser, behind its superusers' backs.
+TEST_F(access_editing, only_a_superuser_replaces_a_database_that_has_one)
+{
+    close_database(db);
+    const std::string before = read_file(database);
+    write_file("new.txt", "USER zed (SuperUser)\n");
+    ASSERT_EQ(VeskRedirectOutput("said.txt", VESK_REDIRECT_ERROR), VESK_OK);
+    std::vector<int16_t> created;
+    for (const char* who : {"VCSID=bob\n", "VCSID=zed\n", "LOGIN=VLOGIN\n"}) {
+        reconfigure(who);
+        EXPECT_EQ(VeskMakeDB(database, "new.txt", nullptr), VESK_E_ACCESS_VIOLATION) << who;
+        created.push_back(open_database(VESK_DB_CREATE));
+        EXPECT_EQ(VeskAccessCloseDB(created.back()), VESK_E_ACCESS_VIOLATION) << who;
+        EXPECT_EQ(read_file(database), before) << who;
+    }
+    EXPECT_THAT(read_file("said.txt"),
+                HasSubstr("access violation - Changing access database not allowed by \"zed\""));
+
+    // A new database that was refused waits for a superuser of the old one.
+    reconfigure("VCSID=ann\n");
+    for (const int16_t fresh : created)
+        EXPECT_EQ(VeskAccessCloseDB(fresh), VESK_OK);
+    reconfigure("VCSID=bob\n");
+    EXPECT_EQ(VeskMakeDB(database, "new.txt", nullptr), VESK_OK);
+    reconfigure();
+    EXPECT_TRUE(holds("zed", "SuperUser"));
+}
+
+// So that a site can start, and rebuild a database that is damaged.
+TEST_F(access_editing, a_database_without_a_superuser_is_replaced_by_anyone)
+{
+    close_database(db);
+    write_file("new.txt", "USER zed/pw (ViewAccessDB)\n");
+    ASSERT_EQ(VeskMakeDB(database, "new.txt", nullptr), VESK_OK);
+    const std::pair<const char*, std::optional<std::string>> old_files[] = {
+        {"none", std::nullopt},
+        {"no superuser", read_file(database)},
+        {"damaged", "USER ann (SuperUser)\n"},
+    };
+    const std::pair<const char*, int (*)()> replacements[] = {
+        {"compiled", [] { return int{VeskMakeDB(database, "new.txt", nullptr)}; }},
+        {"created",
+         [] {
+             int16_t fresh = -1;
+             const int code = VeskAccessOpenDB(database, VESK_DB_CREATE, &fresh);
+             return code ? code : VeskAccessCloseDB(fresh);
+         }},
+    };
+    reconfigure("VCSID=bob\n");
+    for (const auto& [what, old_file] : old_files)
+        for (const auto& [how, replace] : replacements) {
+            std::filesystem::remove(database);
+            if (old_file)
+                write_file(database, *old_file);
+            EXPECT_EQ(replace(), VESK_OK) << how << " over " << what;
+        }
 }
 
 TEST_F(access_editing, a_new_database_replaces_the_old_one_only_at_a_close_that_succeeds)

@@ -448,6 +448,26 @@ TEST_F(access_editing, a_superuser_is_one_whom_the_decision_makes_one)
     }
 }
 
+// A superuser whose time is over, or yet to come, still keeps the database from everybody else.
+TEST_F(access_editing, a_database_waits_for_its_superusers)
+{
+    close_database(db);
+    write_file("new.txt", "USER bob (SuperUser)\n");
+    for (const std::string validity : {"*1/1/2000", "1/1/2035*"}) {
+        std::filesystem::remove(database);
+        ASSERT_EQ(compile("USER ann (SuperUser) -d " + validity + "\nUSER bob (ViewAccessDB)\n"),
+                  0);
+        reconfigure("VCSID=bob\n");
+        db = open_database();
+        EXPECT_EQ(
+            VeskAccessDefineUser(db, "bob", nullptr, "SuperUser\0", nullptr, VESK_DEFINE_MODIFY),
+            VESK_E_ACCESS_VIOLATION)
+            << validity;
+        close_database(db);
+        EXPECT_EQ(VeskMakeDB(database, "new.txt", nullptr), VESK_E_ACCESS_VIOLATION) << validity;
+    }
+}
+
 // Neither compiling over a database nor closing a new one in its place empties it, or gives it
 // another superuser, behind its superusers' backs.
 TEST_F(access_editing, only_a_superuser_replaces_a_database_that_has_one)

@@ -448,7 +448,21 @@ TEST_F(access_editing, a_superuser_is_one_whom_the_decision_makes_one)
     }
 }
 
-// A superuser whose time is over, or yet to come, still keeps the database from everybody else.
+// A group that holds SUPERUSER makes none of its members a superuser, not even one whom the
+// database does not define, whose rights are the group's.
+TEST_F(access_editing, no_group_makes_a_superuser)
+{
+    close_database(db);
+    reconfigure("VCSID=ann\n");
+    ASSERT_EQ(compile("USER ann (SuperUser)\nGROUP root (SuperUser): zed\n"), VESK_OK);
+    EXPECT_FALSE(holds("zed", "SuperUser"));
+    write_file("new.txt", "USER zed (SuperUser)\n");
+    reconfigure("VCSID=zed\n");
+    EXPECT_EQ(VeskMakeDB(database, "new.txt", nullptr), VESK_E_ACCESS_VIOLATION);
+}
+
+// A superuser whose time is over, or yet to come, is none herself, but still keeps the database
+// from everybody else.
 TEST_F(access_editing, a_database_waits_for_its_superusers)
 {
     close_database(db);
@@ -464,6 +478,8 @@ TEST_F(access_editing, a_database_waits_for_its_superusers)
             VESK_E_ACCESS_VIOLATION)
             << validity;
         close_database(db);
+        EXPECT_EQ(VeskMakeDB(database, "new.txt", nullptr), VESK_E_ACCESS_VIOLATION) << validity;
+        reconfigure("VCSID=ann\n");
         EXPECT_EQ(VeskMakeDB(database, "new.txt", nullptr), VESK_E_ACCESS_VIOLATION) << validity;
     }
 }

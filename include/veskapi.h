@@ -1355,7 +1355,8 @@ enum { VESK_DB_READ = 0, VESK_DB_UPDATE = 1, VESK_DB_CREATE = 2 };
  *
  * A superuser of a database is a user whom its decisions grant SUPERUSER: by the user's own
  * privileges, directly or through named privileges, and never through a group. The database has
- * one when some user is a superuser at any time of that user's validity.
+ * one when some user is a superuser at any time of that user's validity, but the acting user is one
+ * only within hers.
  *
  * The other operations on a handle need the privilege VIEWACCESSDB. A change also needs a superuser
  * of the database, unless it has none yet; else it answers VESK_E_ACCESS_VIOLATION. A user may

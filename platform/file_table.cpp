@@ -73,46 +73,51 @@ answer status_at(int directory, const char* path, int flags, file_status* status
 }
 
 // A file opened only to be read must come to an end: a pipe, a socket or a device is refused, with
-// the answer that the system gives for a socket. The open did not wait, as it would for a pipe's
-// writer; once the file is accepted, its reads wait again.
+// the answer that the system gives for a socket.
 int refusal_to_read(int file)
 {
     struct stat found {};
     if (fstat(file, &found) != 0)
         return errno;
-    if (!S_ISREG(found.st_mode) && !S_ISDIR(found.st_mode))
-        return ENXIO;
+    return S_ISREG(found.st_mode) || S_ISDIR(found.st_mode) ? 0 : ENXIO;
+}
+
+// The open did not wait; once the file is accepted, its reads and writes wait again.
+int refusal_of(int file, access_mode access)
+{
+    if (const int refusal = access == access_mode::read ? refusal_to_read(file) : 0)
+        return refusal;
     const int flags = fcntl(file, F_GETFL);
     return flags >= 0 && fcntl(file, F_SETFL, flags & ~O_NONBLOCK) == 0 ? 0 : errno;
 }
 
-answer accepted_for_reading(int file)
+answer accepted(int file, access_mode access)
 {
-    const int refusal = refusal_to_read(file);
+    const int refusal = refusal_of(file, access);
     if (refusal == 0)
         return file;
     close(file);
     return -refusal;
 }
 
+// No open waits for the other end of a pipe. One that nobody reads is refused for writing with
+// ENXIO, as the system refuses it; one that nobody writes is opened, and refused above.
 answer open_file(const char* path, access_mode access, creation how)
 {
     if (is_standard_stream(path))
         return answer_of(
             fcntl(path == output_path ? STDOUT_FILENO : STDERR_FILENO, F_DUPFD_CLOEXEC, 0));
-    constexpr int access_flags[] = {O_RDONLY | O_NONBLOCK, O_WRONLY, O_RDWR, O_WRONLY | O_APPEND,
+    constexpr int access_flags[] = {O_RDONLY, O_WRONLY, O_RDWR, O_WRONLY | O_APPEND,
                                     O_RDWR | O_APPEND};
     constexpr int creation_flags[] = {0, O_CREAT, O_CREAT | O_EXCL};
     const int flags = access_flags[static_cast<int>(access)] |
                       creation_flags[static_cast<int>(how)] | O_CLOEXEC | O_NOCTTY;
-    answer opened = uninterrupted([&] { return open(path, flags, new_file_mode); });
+    answer opened = uninterrupted([&] { return open(path, flags | O_NONBLOCK, new_file_mode); });
     // Only a lease that another process holds on the file makes it answer so; the open waits while
     // the holder is asked to give it up, as any open does.
-    if (opened == -EWOULDBLOCK && access == access_mode::read)
-        opened = uninterrupted([&] { return open(path, flags & ~O_NONBLOCK, new_file_mode); });
-    return opened < 0 || access != access_mode::read
-               ? opened
-               : accepted_for_reading(static_cast<int>(opened));
+    if (opened == -EWOULDBLOCK)
+        opened = uninterrupted([&] { return open(path, flags, new_file_mode); });
+    return opened < 0 ? opened : accepted(static_cast<int>(opened), access);
 }
 
 answer read_file(int file, void* data, std::size_t size, std::int64_t offset)

@@ -51,8 +51,9 @@ inline constexpr std::int64_t at_position = -1;
 struct file_table {
     using answer = std::int64_t;
 
-    // An open for reading alone never waits for a pipe's writer, and refuses what is neither a
-    // regular file nor a directory with ENXIO.
+    // An open never waits for the other end of a pipe. For reading alone it refuses what is neither
+    // a regular file nor a directory, and for writing a pipe that nobody reads, both with ENXIO.
+    // Reads and writes on an open file wait as they always do.
     answer (*open)(const char* path, access_mode access, creation how);
     answer (*close)(int file);
     answer (*read)(int file, void* data, std::size_t size, std::int64_t offset);

@@ -81,6 +81,8 @@ file_error last_error()
         return file_error::no_handles;
     case EXDEV:
         return file_error::other_device;
+    case ENXIO:
+        return file_error::refused_device;
     default:
         return file_error::other;
     }
@@ -88,7 +90,9 @@ file_error last_error()
 
 bool disk_failed()
 {
-    return last_error() == file_error::other || last_error() == file_error::disk_full;
+    const file_error error = last_error();
+    return error == file_error::other || error == file_error::disk_full ||
+           error == file_error::refused_device;
 }
 
 int last_system_error()

@@ -19,13 +19,15 @@ enum class file_error {
     disk_full,
     no_handles,
     other_device,
+    refused_device, // a pipe or a device where a file is read, or a pipe that nobody reads
     other,
 };
 
 file_error last_error();
 int last_system_error();
 
-// Whether the last failure was the disk's own, and so says nothing about the file.
+// Whether the last failure leaves open that the file is there: the disk's own failure says nothing
+// about it, and a pipe or a device that was refused is there, but is no file.
 bool disk_failed();
 
 struct open_options {

@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "platform/testing/file_faults.h"
 #include "platform/testing/process.h"
+#include "platform/testing/written_pipe.h"
 #include "tests/support/scratch.h"
 
 #include <array>
@@ -117,27 +118,51 @@ TEST_F(platform_files, what_is_only_read_must_be_a_file_that_comes_to_an_end)
     EXPECT_TRUE(sync_directory("."));
 }
 
+// A pipe that nobody reads is refused at once; one that is read takes more than it holds at a time.
+TEST_F(platform_files, what_is_written_waits_for_no_reader_but_for_the_reading)
+{
+    using platform::testing::written_pipe;
+    {
+        written_pipe unread("pipe", written_pipe::reader::absent);
+        for (const access_mode access : {access_mode::write, access_mode::append}) {
+            EXPECT_FALSE(file::open("pipe", {access})) << static_cast<int>(access);
+            EXPECT_EQ(last_error(), file_error::refused_device);
+        }
+        EXPECT_EQ(unread.received(), "");
+    }
+    written_pipe read("pipe", written_pipe::reader::present);
+    const std::string text(1 << 20, 'x');
+    EXPECT_TRUE(file::open("pipe", {access_mode::write}).write(text));
+    EXPECT_TRUE(read.received() == text);
+}
+
 // An open that does not wait answers at once for a file that another process holds a lease on.
-TEST_F(platform_files, a_file_under_another_process_lease_is_read_once_the_lease_is_given_up)
+TEST_F(platform_files, a_file_under_another_process_lease_is_opened_once_the_lease_is_given_up)
 {
     write_file("a", "text");
-    std::array<int, 2> ready{};
-    ASSERT_EQ(pipe(ready.data()), 0);
-    platform::testing::child_process holder([&] {
-        const int leased = ::open("a", O_WRONLY);
-        const char holds = leased >= 0 && fcntl(leased, F_SETLEASE, F_WRLCK) == 0;
-        if (write(ready[1], &holds, 1) != 1 || !holds)
-            return 1;
-        pause(); // until the signal that asks for the lease ends it
-        return 0;
-    });
-    close(ready[1]);
-    char holds = 0;
-    ASSERT_EQ(read(ready[0], &holds, 1), 1);
-    close(ready[0]);
-    ASSERT_TRUE(holds);
-    EXPECT_EQ(read_whole_file("a"), "text");
-    holder.stop();
+    for (const access_mode access : {access_mode::read, access_mode::append}) {
+        std::array<int, 2> ready{};
+        ASSERT_EQ(pipe(ready.data()), 0);
+        platform::testing::child_process holder([&] {
+            const int leased = ::open("a", O_WRONLY);
+            const char holds = leased >= 0 && fcntl(leased, F_SETLEASE, F_WRLCK) == 0;
+            if (write(ready[1], &holds, 1) != 1 || !holds)
+                return 1;
+            pause(); // until the signal that asks for the lease ends it
+            return 0;
+        });
+        close(ready[1]);
+        char holds = 0;
+        ASSERT_EQ(read(ready[0], &holds, 1), 1);
+        close(ready[0]);
+        ASSERT_TRUE(holds);
+        if (access == access_mode::read)
+            EXPECT_EQ(read_whole_file("a"), "text");
+        else
+            EXPECT_TRUE(file::open("a", {access}).write("+"));
+        holder.stop();
+    }
+    EXPECT_EQ(read_whole_file("a"), "text+");
 }
 
 TEST_F(platform_files, exclusive_creation_and_renaming_refuse_even_a_dangling_link)

@@ -1,5 +1,6 @@
 // Writing the journal, and listing it.
 #include "engine/commands/journal/journal.h"
+#include "platform/testing/written_pipe.h"
 #include "tests/support/engine.h"
 
 namespace vesk::test {
@@ -69,6 +70,14 @@ TEST_F(journal, lies_where_the_setting_says)
     output();
     add_revision("src/a.c", "the command goes on");
     EXPECT_THAT(output(), HasSubstr("cannot access journal file \"logs/journal.vcs/journal.vcs\""));
+
+    // So does it past a pipe that nobody reads, at once.
+    using platform::testing::written_pipe;
+    written_pipe unread("logs/pipe.log", written_pipe::reader::absent);
+    configure("JOURNAL logs/pipe.log\n");
+    add_revision("src/a.c", "and on");
+    EXPECT_THAT(output(), HasSubstr("cannot access journal file \"logs/pipe.log\""));
+    EXPECT_EQ(unread.received(), "");
 }
 
 TEST_F(journal, keeps_every_entry_one_readable_line)

@@ -244,6 +244,9 @@ void require_created(const file_replacement& replacement, std::string_view label
         return;
     if (platform::last_error() == file_error::not_found && !file_is_dir(path_dir(target)))
         fail(gen_err::not_a_directory, host_path(path_dir(target)));
+    // A pipe that nobody reads is there, and takes nothing.
+    if (platform::last_error() == file_error::refused_device)
+        fail(gen_err::cant_write, label, host_path(target));
     fail_to_create(label, target);
 }
 

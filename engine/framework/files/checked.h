@@ -70,8 +70,9 @@ using text_sink = function_ref<void(std::string_view)>;
 // The sink may read and write any file meanwhile; the host is yielded to between pieces.
 void for_each_chunk(const text_range& range, text_sink sink);
 
-// The two ends of a replacement. The second ends the operation with VESK_E_WRITE_FAILED unless
-// the target's name or rights are what is wrong.
+// The two ends of a replacement. The first ends the operation with VESK_E_WRITE_FAILED for a full
+// disk or a pipe that nobody reads, the second unless the target's name or rights are what is
+// wrong.
 void require_created(const file_replacement& replacement, std::string_view label,
                      std::string_view target);
 [[noreturn]] void fail_to_commit(std::string_view label, std::string_view target);

@@ -28,7 +28,9 @@ file_replacement::file_replacement(std::string_view target, const replacement_op
     if (!examine_target(options.keep_mode)) {
         xio_fail(xio_errors::cant_open);
     } else if (target_is_device_) {
-        file_ = block_file(xio_create_unique("", temporary_name_format, xio_flag::temporary));
+        device_ = platform::file::open(target_, {platform::access_mode::write});
+        if (device_)
+            file_ = block_file(xio_create_unique("", temporary_name_format, xio_flag::temporary));
     } else {
         const std::string directory = options.directory
                                           ? platform::anchored_path(*options.directory)
@@ -134,13 +136,12 @@ bool file_replacement::copy_beside_target(const commit_options& options)
 // A device or a pipe cannot be replaced, only written to.
 bool file_replacement::copy_into_device()
 {
-    auto device = platform::file::open(target_, {platform::access_mode::write});
-    for (xio_seek(file_.get(), 0); device;) {
+    for (xio_seek(file_.get(), 0); device_;) {
         const auto piece = xio_peek(file_.get());
-        if (!piece || !device.write(*piece))
+        if (!piece || !device_.write(*piece))
             break;
         if (piece->empty())
-            return took_place_ = device.close();
+            return took_place_ = device_.close();
         xio_seek(file_.get(), std::ssize(*piece), whence::current);
     }
     return false;

@@ -3,7 +3,8 @@
 // The new content is written under another name. Only when every write and the close have succeeded
 // is it renamed over the target, in one step, so the target's name always has a whole file: the old
 // or the new. A replacement that is dropped unfinished removes what it wrote. A target that is a
-// device or a pipe stays, and is written to at the commit.
+// device or a pipe stays, and is written to at the commit; it is opened at once, so that a pipe
+// that nobody reads is refused before anything else is done.
 #pragma once
 
 #include "engine/services/dates/date.h"
@@ -41,7 +42,8 @@ public:
     file_replacement& operator=(const file_replacement&) = delete;
     ~file_replacement();
 
-    // False when the new file could not be made; `xio_error` says why.
+    // False when the new file could not be made, or the device not opened; `xio_error` or
+    // `platform::last_error` says why.
     explicit operator bool() const { return file_.is_open(); }
 
     // The new content, open for reading and writing until it is sealed.
@@ -69,6 +71,7 @@ private:
     bool durable_;
     bool target_is_device_ = false;
     std::optional<platform::file_status> replaced_;
+    platform::file device_;
     block_file file_;
     std::string path_;
     std::string native_to_remove_;

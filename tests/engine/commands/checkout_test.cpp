@@ -3,6 +3,7 @@
 #include "engine/archive/open_archive.h"
 #include "engine/services/files/file_system.h"
 #include "platform/testing/file_faults.h"
+#include "platform/testing/written_pipe.h"
 #include "tests/support/engine.h"
 
 #include <cerrno>
@@ -172,6 +173,35 @@ TEST_F(checkout, keeps_the_old_workfile_when_it_fails_or_is_cancelled)
     listen_to_changes([](const heard_change&) { return 1; });
     EXPECT_EQ(lock("a.c"), VESK_E_USER_ABORTED);
     EXPECT_EQ(folder_state(), before);
+}
+
+// Before the lock is taken, so nothing else changes when it is refused.
+TEST_F(checkout, writes_into_a_pipe_that_is_read_and_refuses_one_that_is_not)
+{
+    using platform::testing::written_pipe;
+    configure("JOURNAL\n");
+    listen_to_changes();
+    const std::string archive = read_file("a.c_v");
+    const auto refused = [](const get_arguments& arguments) {
+        written_pipe unread("p.c", written_pipe::reader::absent);
+        EXPECT_EQ(check_out("p.c", arguments), VESK_E_WRITE_FAILED);
+        EXPECT_EQ(unread.received(), "");
+        EXPECT_TRUE(std::filesystem::is_fifo("p.c"));
+    };
+    constexpr VESK_FLAGS locking = VESK_GET_OVERWRITE | VESK_GET_LOCK;
+    refused({.archive = "a.c_v", .options = VESK_GET_OVERWRITE});
+    refused({.archive = "a.c_v", .options = locking});
+    const ARCHIVEHANDLE handle = open_for_update("a.c_v");
+    refused({.handle = handle, .options = locking});
+    EXPECT_EQ(VeskCloseArchive(handle), VESK_OK);
+    EXPECT_EQ(read_file("a.c_v"), archive);
+    EXPECT_FALSE(file_exists("journal.vcs"));
+    EXPECT_TRUE(changes.empty());
+
+    written_pipe read("p.c", written_pipe::reader::present);
+    EXPECT_EQ(check_out("p.c", {.archive = "a.c_v", .options = locking}), VESK_OK);
+    EXPECT_EQ(read.received(), "1.3");
+    EXPECT_EQ(check_out("/dev/null", {.archive = "a.c_v", .options = VESK_GET_OVERWRITE}), VESK_OK);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/services/files/file_system.h"
 #include "engine/services/files/output_stream.h"
 #include "platform/testing/file_faults.h"
+#include "platform/testing/written_pipe.h"
 #include "tests/support/scratch.h"
 
 #include <cerrno>
@@ -90,6 +91,18 @@ TEST_F(replacing_files, a_pipe_is_written_to_and_stays_a_pipe)
     std::string received(8, '\0');
     ends.read(received.data(), received.size());
     EXPECT_EQ(received, "new+copy");
+}
+
+// So a caller is refused before it has changed anything else.
+TEST_F(replacing_files, a_pipe_that_nobody_reads_is_refused_as_the_replacement_begins)
+{
+    platform::testing::written_pipe pipe("pipe", platform::testing::written_pipe::reader::absent);
+    write_file("source", "copy");
+    EXPECT_FALSE(file_replacement("pipe"));
+    EXPECT_EQ(platform::last_error(), platform::file_error::refused_device);
+    EXPECT_EQ(fcopy("source", "pipe", [] {}), copy_failure::create_destination);
+    EXPECT_EQ(pipe.received(), "");
+    EXPECT_THAT(list_files(), ElementsAre("pipe", "source"));
 }
 
 TEST_F(replacing_files, unfinished_files_are_never_mistaken_for_each_other)

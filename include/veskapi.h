@@ -723,8 +723,9 @@ enum {
  * extended attribute, a NUL and its value.
  *
  * The workfile and the message file are deleted or refreshed only once the archive is committed,
- * which for a handle is when it is closed. Besides the codes of naming and opening it answers
- * VESK_E_NOT_LOCKED, VESK_E_BAD_REVISION, VESK_E_UNCHANGED_WORKFILE, VESK_E_OLD_WORKFILE,
+ * which for a handle is when it is closed. A pipe or a device is no workfile, and is refused with
+ * VESK_E_WORK_NOT_FOUND before an archive is created. Besides the codes of naming and opening it
+ * answers VESK_E_NOT_LOCKED, VESK_E_BAD_REVISION, VESK_E_UNCHANGED_WORKFILE, VESK_E_OLD_WORKFILE,
  * VESK_E_VERSION_EXISTS, VESK_E_ACCESS_VIOLATION, VESK_E_PROMPT, VESK_E_NO_MSGFILE and the codes of
  * groups.
  */

@@ -30,8 +30,8 @@ int vcs_sopen(const char* path, uint16_t flags, uint16_t permission)
 {
     return entry_value(-1, [&] {
         const std::string_view name = text_or_empty(path);
-        const bool protect =
-            (flags & VESK_SOPEN_CREATE) && !(permission & VESK_PERMIT_WRITE) && !file_exists(name);
+        const bool protect = (flags & VESK_SOPEN_CREATE) && !(permission & VESK_PERMIT_WRITE) &&
+                             !name_is_taken(name);
         platform::file opened = vesk::vcs_sopen(name, options_of(flags));
         return opened && (!protect || file_set_read_only(name, true)) ? opened.release() : -1;
     });

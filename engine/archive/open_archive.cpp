@@ -85,7 +85,7 @@ open_archive::open_archive(std::string_view path, archive_mode mode, read_scope 
     exclusion_ = exclusion(context_.path, reads_only ? open_mode::read : open_mode::update,
                            msg_archive_label);
     if (mode == archive_mode::update_or_create)
-        mode_ = file_exists(context_.path) ? archive_mode::update : archive_mode::create;
+        mode_ = name_is_taken(context_.path) ? archive_mode::update : archive_mode::create;
 
     if (mode_ == archive_mode::create) {
         context_.handle = new_file();
@@ -128,7 +128,7 @@ void open_archive::start_replacement()
         if (diag & VESK_DIAG_NAMED_TEMP) {
             // A file of that name may be the working copy of another update.
             const std::string named = path_join(*options.directory, working_copy_name);
-            if (!file_exists(named))
+            if (!name_is_taken(named))
                 options.name_format = working_copy_name;
             else if (mode_ == archive_mode::update)
                 fail(gen_err::cant_create, msg_temp_label, host_path(named));

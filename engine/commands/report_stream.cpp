@@ -47,7 +47,7 @@ result report_to_end_of_file(std::string_view path, report_work work)
 // A rename could replace a read-only file, which may well be an archive.
 result report_to_new_file(std::string_view path, report_work work)
 {
-    if (file_exists(path) && (file_is_dir(path) || !file_is_writable(path)))
+    if (name_is_taken(path) && (file_is_dir(path) || !file_is_writable(path)))
         return VESK_E_BAD_REDIRECT;
     file_replacement file(path, {.keep_mode = true});
     if (!file)

@@ -191,7 +191,7 @@ outcome<acc_db> acc_db_read(std::string_view path, db_mode mode)
     } else if (!loader(database).load(*records)) {
         return failure{VESK_E_BAD_ACCESS_DB};
     }
-    if (mode != db_mode::read && file_exists(path) && !file_is_writable(path))
+    if (mode != db_mode::read && name_is_taken(path) && !file_is_writable(path))
         return failure{VESK_E_CANT_OPEN_ACCESSDB};
     return database;
 }

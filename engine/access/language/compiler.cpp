@@ -294,8 +294,8 @@ void make_db(std::optional<std::string_view> source, std::optional<std::string_v
         vcs_abort(VESK_E_INVALID_PARAMETER);
 
     exclusion excluded(path, open_mode::update, msg_access_db_label);
-    Report(standard_stream::output, msg_starting, prog, file_exists(path) ? msg_update : msg_create,
-           platform::host_path(path));
+    Report(standard_stream::output, msg_starting, prog,
+           name_is_taken(path) ? msg_update : msg_create, platform::host_path(path));
     const old_records old = db_read_file(path);
     if (old.error() == VESK_E_CANT_OPEN_ACCESSDB)
         fail(gen_err::cant_open, msg_database_label, platform::host_path(path), msg_for_reading);

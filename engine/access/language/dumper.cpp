@@ -161,7 +161,7 @@ result write_output(std::string_view path, std::string_view text)
                    : VESK_E_WRITE_FAILED;
     // Neither a read-only file nor a folder is an output that can be opened.
     file_replacement output(path, {.keep_mode = true});
-    if (!output || file_is_dir(path) || (file_exists(path) && !file_is_writable(path)))
+    if (!output || file_is_dir(path) || (name_is_taken(path) && !file_is_writable(path)))
         vcs_abort(VESK_E_FILE_NOT_FOUND, msg_cannot_write_file, prog, platform::host_path(path));
     return xio_write(output.file(), text) && output.commit() ? VESK_OK : VESK_E_WRITE_FAILED;
 }

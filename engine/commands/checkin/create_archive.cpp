@@ -196,7 +196,7 @@ result create_archive(const creation_request& request)
     const auto paths = permitted_paths(request);
     if (!paths)
         return err_result_code(paths.error());
-    const bool exists = file_exists(paths->archive);
+    const bool exists = name_is_taken(paths->archive);
     if (exists && !may_overwrite(paths->archive))
         return VESK_E_ALREADY_EXISTS;
     if (request.names_group) {

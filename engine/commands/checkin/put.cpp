@@ -208,7 +208,7 @@ result vcs_put(arc_context& archive, const put_request& request)
     const rev_num given = given_number(archive, request);
     check_lengths(request);
     const auto workfile = platform::status_of(request.workfile);
-    if (!workfile)
+    if (!workfile || !counts_as_file(*workfile))
         return warn(gen_err::no_workfile, host_path(request.workfile));
     if (same_path(request.workfile, archive.path))
         return warn(gen_err::same_name, host_path(request.workfile));

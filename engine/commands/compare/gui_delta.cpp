@@ -53,7 +53,7 @@ gui_delta_files gen_gui_delta(dif_request request, std::string_view operations_p
     });
 
     // A rename could replace a read-only file, which may well be an archive.
-    if (file_exists(operations_path) &&
+    if (name_is_taken(operations_path) &&
         (file_is_dir(operations_path) || !file_is_writable(operations_path)))
         fail(gen_err::cant_create, "", platform::host_path(operations_path));
     file_replacement operations(operations_path, {.keep_mode = true});

@@ -38,7 +38,7 @@ std::vector<std::string> data_file_names(const sql_files& files)
 output_stream open_data_file(std::string_view path, output_stream::mode how)
 {
     output_stream file;
-    if (file_is_writable(path) || !file_exists(path))
+    if (file_is_writable(path) || !name_is_taken(path))
         file = output_stream(path, how);
     if (!file.is_open())
         vcs_abort(VESK_E_ACCESS_DENIED,

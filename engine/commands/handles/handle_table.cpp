@@ -117,7 +117,7 @@ outcome<archive_names> find_archive(const archive_names& names, unsigned naming)
     auto files = compute_files(names.archive, names.workfile, naming);
     if (!files)
         return failure{err_result_code(files.error())};
-    if (!file_exists(files->archive))
+    if (!name_is_taken(files->archive))
         return failure{VESK_E_ARCHIVE_NOT_FOUND};
     return archive_names{std::move(files->archive), std::move(files->workfile)};
 }

@@ -47,7 +47,7 @@ outcome<std::string> archive_of_pair(std::string_view first, std::string_view wo
     };
     std::string archive = file_is_dir(first) ? vcs_archive_name(first, workfile)
                                              : in_archive_dirs().value_or(std::string(first));
-    if ((flags & VESK_NAME_ARCHIVE_EXISTS) && !file_exists(archive))
+    if ((flags & VESK_NAME_ARCHIVE_EXISTS) && !name_is_taken(archive))
         return refuse(gen_err::no_archive, archive);
     return archive;
 }

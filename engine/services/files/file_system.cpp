@@ -44,6 +44,17 @@ copy_failure copy_pieces(const platform::file& source, function_ref<bool(std::st
 
 bool file_exists(std::string_view path)
 {
+    const auto status = path.empty() ? std::nullopt : platform::status_of(path);
+    return status && counts_as_file(*status);
+}
+
+bool counts_as_file(const platform::file_status& status)
+{
+    return status.kind == file_kind::regular || status.kind == file_kind::directory;
+}
+
+bool name_is_taken(std::string_view path)
+{
     return !path.empty() && platform::status_of(path);
 }
 

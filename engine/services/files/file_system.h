@@ -13,7 +13,12 @@
 
 namespace vesk {
 
+// A regular file or a directory. A pipe or a device is none, so a search passes over it.
 bool file_exists(std::string_view path);
+bool counts_as_file(const platform::file_status& status);
+
+// Whether anything has the name: also a pipe or a device, which then stands in the way of a file.
+bool name_is_taken(std::string_view path);
 
 // Whether two paths lead to the same existing file, also through links.
 bool are_one_file(std::string_view first, std::string_view second);

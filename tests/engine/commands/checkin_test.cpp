@@ -4,6 +4,7 @@
 #include "engine/archive/storage/store_text.h"
 #include "engine/services/files/file_system.h"
 #include "platform/testing/file_faults.h"
+#include "platform/testing/written_pipe.h"
 #include "tests/support/engine.h"
 
 #include <cerrno>
@@ -353,6 +354,31 @@ TEST_F(checkin, goes_on_after_a_failed_name_and_answers_that_failure)
                             .archive_description = "@why.txt"}),
               VESK_OK);
     EXPECT_THAT(list_files(), ElementsAre("a.c", "a.c_v", "b.c_v", "c.c_v"));
+}
+
+// Nothing is created for a pipe or a device, nor read from one; and an archive's name that a pipe
+// holds is no archive to be created into it.
+TEST_F(checkin, takes_no_pipe_or_device_for_a_workfile_or_an_archive)
+{
+    using platform::testing::written_pipe;
+    const platform::testing::served_pipe pipe("p.c", "text\n");
+    output();
+    for (const char* workfile : {"p.c", "/dev/null"})
+        EXPECT_EQ(check_in(workfile, {.archive = "a.c_v"}), VESK_E_WORK_NOT_FOUND) << workfile;
+    EXPECT_EQ(output(), "Vesk API: warning, can't locate workfile \"p.c\".\n"
+                        "Vesk API: warning, can't locate workfile \"/dev/null\".\n");
+    EXPECT_THAT(list_files(), ElementsAre("p.c"));
+
+    ASSERT_EQ(put("a.c", "one\n"), VESK_OK);
+    const ARCHIVEHANDLE handle = open_for_update("a.c_v");
+    EXPECT_EQ(check_in("p.c", {.handle = handle}), VESK_E_WORK_NOT_FOUND);
+    EXPECT_EQ(VeskCloseArchive(handle), VESK_OK);
+
+    written_pipe read("b.c_v", written_pipe::reader::present);
+    write_file("b.c", "two\n");
+    EXPECT_EQ(check_in("b.c"), VESK_E_ACCESS_DENIED);
+    EXPECT_EQ(read.received(), "");
+    EXPECT_EQ(read_file("b.c"), "two\n");
 }
 
 TEST_F(checkin, runs_its_triggers_around_the_commit)

@@ -146,6 +146,9 @@ TEST_F(catalog, is_found_along_the_search_path)
     EXPECT_EQ(found("m.cat"), "lang/nl/m.cat");
     env_put("LANG", "fr");
     EXPECT_EQ(found("m.cat"), "50%/m.cat");
+    std::filesystem::create_directories("lang/fr");
+    ASSERT_EQ(run_program({"mkfifo", "lang/fr/m.cat"}).exit_code, 0);
+    EXPECT_EQ(found("m.cat"), "50%/m.cat") << "past a pipe";
     EXPECT_EQ(found("other.cat"), "<none>");
     EXPECT_EQ(found("/m.cat"), "/m.cat");
 

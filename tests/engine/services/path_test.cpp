@@ -148,6 +148,11 @@ TEST_F(paths, directories_are_made_listed_and_searched)
     EXPECT_THAT(file_list_matches("top\\?.*", false), ElementsAre("a.c", "b.c"));
     EXPECT_THAT(dir_list_subdirectories("top"), ElementsAre("top\\dir.c"));
 
+    // A pipe or a device is no file, and a search goes on past it.
+    ASSERT_EQ(run_program({"mkfifo", "top/pipe"}).exit_code, 0);
+    EXPECT_TRUE(file_exists("top/b.c") && file_exists("top") && name_is_taken("top/pipe"));
+    EXPECT_FALSE(file_exists("top/pipe") || file_exists("/dev/null") || file_exists("missing"));
+
     // The last element is never searched: only a file by that name answers.
     const struct {
         std::string_view name, list;
@@ -157,6 +162,8 @@ TEST_F(paths, directories_are_made_listed_and_searched)
         {"b.c", "missing;top", std::nullopt},
         {"other", "top;top/b.c", "top/b.c"},
         {"other", "top/b.c;top", "top/b.c"},
+        {"b.c", "top/pipe;/dev/null;top;", "top\\b.c"},
+        {"other", "top;top/pipe", std::nullopt},
     };
     for (const auto& [name, list, found] : searches)
         EXPECT_EQ(path_search_dirs(name, list), found) << list;

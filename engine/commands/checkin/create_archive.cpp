@@ -197,6 +197,9 @@ result create_archive(const creation_request& request)
     if (!paths)
         return err_result_code(paths.error());
     const bool exists = name_is_taken(paths->archive);
+    // A pipe or a device would take the archive's bytes, and keep none of them.
+    if (exists && !file_exists(paths->archive))
+        fail(gen_err::cant_create, log_label, host_path(paths->archive));
     if (exists && !may_overwrite(paths->archive))
         return VESK_E_ALREADY_EXISTS;
     if (request.names_group) {

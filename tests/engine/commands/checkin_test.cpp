@@ -357,7 +357,7 @@ TEST_F(checkin, goes_on_after_a_failed_name_and_answers_that_failure)
 }
 
 // Nothing is created for a pipe or a device, nor read from one; and an archive's name that a pipe
-// holds is no archive to be created into it.
+// or a device holds is no archive to be created into it.
 TEST_F(checkin, takes_no_pipe_or_device_for_a_workfile_or_an_archive)
 {
     using platform::testing::written_pipe;
@@ -376,7 +376,16 @@ TEST_F(checkin, takes_no_pipe_or_device_for_a_workfile_or_an_archive)
 
     written_pipe read("b.c_v", written_pipe::reader::present);
     write_file("b.c", "two\n");
+    output();
     EXPECT_EQ(check_in("b.c"), VESK_E_ACCESS_DENIED);
+    for (const char* archive : {"b.c_v", "/dev/null"})
+        EXPECT_EQ(
+            VeskCreateArchive(archive, "b.c", "New.", nullptr, nullptr, VESK_CREATE_OVERWRITE),
+            VESK_E_ACCESS_DENIED)
+            << archive;
+    EXPECT_EQ(output(), "Vesk API: error, can't open logfile \"b.c_v\" for reading.\n"
+                        "Vesk API: error, can't create logfile \"b.c_v\".\n"
+                        "Vesk API: error, can't create logfile \"/dev/null\".\n");
     EXPECT_EQ(read.received(), "");
     EXPECT_EQ(read_file("b.c"), "two\n");
 }

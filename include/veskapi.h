@@ -754,11 +754,11 @@ enum {
 /*
  * Creates empty archives, named as for VeskPutRevision. A null access list or owner is that of the
  * configuration. An existing archive is replaced only by a whole new one; when it may not be, the
- * answer is VESK_E_ALREADY_EXISTS. A pipe or a device of the archive's name is refused with
- * VESK_E_ACCESS_DENIED, without a question. Over the names of a wildcard, a creation that is
- * refused or declined, or whose name does not serve, does not stop the others, and the answer is
- * the last such failure; any other failure ends the call. VESK_OK therefore means that every name
- * got its archive, or that the wildcard matched nothing.
+ * answer is VESK_E_ALREADY_EXISTS. Over the names of a wildcard, a creation that is refused or
+ * declined, or whose name does not serve, does not stop the others, and the answer is the last
+ * such failure; any other failure ends the call. VESK_OK therefore means that every name got its
+ * archive, or that the wildcard matched nothing. A pipe or a device of an archive's name ends the
+ * call with VESK_E_ACCESS_DENIED, without a question.
  */
 int16_t VeskCreateArchive(const char* archive, const char* workfile, const char* description,
                           const char* access_list, const char* owner, VESK_FLAGS options)

@@ -1337,7 +1337,8 @@ int16_t VeskQueryArchiveAccess(const char* archive, const char* user, const char
  * Compiles a text in the access language into a database, or with null into the configured one. A
  * null source is the standard input. It sets `quiet`. After a failure the old database is still
  * there. A database that has a superuser (see VeskAccessOpenDB) is replaced only for one of them:
- * else VESK_E_ACCESS_VIOLATION. One that cannot be read is replaced all the same.
+ * else VESK_E_ACCESS_VIOLATION. One that cannot be read is replaced all the same, provided that the
+ * text gives every user's password: else VESK_E_BAD_ACCESS_DB.
  */
 int16_t VeskMakeDB(const char* database, const char* source, void* reserved)
     VESK_SYMBOL("VESKMAKEDB");

@@ -1356,7 +1356,8 @@ enum { VESK_DB_READ = 0, VESK_DB_UPDATE = 1, VESK_DB_CREATE = 2 };
 
 /*
  * Load a database into one of five handles, and close it. Changes reach the file at the close, and
- * decisions after the next VeskQueryConfiguration; when the close fails, the handle stays open.
+ * decisions after the next VeskQueryConfiguration; when the file cannot be written, the handle
+ * stays open, and when the acting user may not write it, the handle goes with what it held.
  *
  * A superuser of a database is a user whom its decisions grant SUPERUSER: by the user's own
  * privileges, directly or through named privileges, and never through a group. The database has

@@ -208,18 +208,18 @@ outcome<int> acc_db_open(std::string_view path, db_mode mode)
     return static_cast<int>(slot - open_databases.begin());
 }
 
-// A database whose file could not be written, or may not be, stays open, so that the host can try
-// again, as another user for instance.
+// A database whose file could not be written stays open, so that the host can try again. One that
+// the acting user may not write goes with its handle: trying again would be refused again, and
+// the handles it held would run out.
 result acc_db_close(int handle)
 {
     const acc_db* open = acc_db_slot(handle);
     if (!open)
         return VESK_E_INVALID_PARAMETER;
-    if (open->mode == db_mode::create || open->modified)
-        if (const result refusal = acc_db_rewrite(acc_db(*open)))
-            return refusal;
+    const result written =
+        open->mode == db_mode::create || open->modified ? acc_db_rewrite(acc_db(*open)) : VESK_OK;
     open_databases[handle].reset();
-    return VESK_OK;
+    return written;
 }
 
 acc_db* acc_db_slot(int handle)

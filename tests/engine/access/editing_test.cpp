@@ -492,22 +492,21 @@ TEST_F(access_editing, only_a_superuser_replaces_a_database_that_has_one)
     const std::string before = read_file(database);
     write_file("new.txt", "USER zed (SuperUser)\n");
     ASSERT_EQ(VeskRedirectOutput("said.txt", VESK_REDIRECT_ERROR), VESK_OK);
-    std::vector<int16_t> created;
     for (const char* who : {"VCSID=bob\n", "VCSID=zed\n", "LOGIN=VLOGIN\n"}) {
         reconfigure(who);
         EXPECT_EQ(VeskMakeDB(database, "new.txt", nullptr), VESK_E_ACCESS_VIOLATION) << who;
-        created.push_back(open_database(VESK_DB_CREATE));
-        EXPECT_EQ(VeskAccessCloseDB(created.back()), VESK_E_ACCESS_VIOLATION) << who;
+        // A refused close gives its handle up, so that refusals never use up the handles.
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            const int16_t fresh = open_database(VESK_DB_CREATE);
+            EXPECT_EQ(VeskAccessCloseDB(fresh), VESK_E_ACCESS_VIOLATION) << who;
+            EXPECT_EQ(VeskAccessCloseDB(fresh), VESK_E_INVALID_PARAMETER) << who;
+        }
         EXPECT_EQ(read_file(database), before) << who;
     }
     EXPECT_THAT(read_file("said.txt"),
                 HasSubstr("access violation - Changing access database not allowed by \"zed\""));
 
-    // A new database that was refused waits for a superuser of the old one.
     reconfigure("VCSID=ann\n");
-    for (const int16_t fresh : created)
-        EXPECT_EQ(VeskAccessCloseDB(fresh), VESK_OK);
-    reconfigure("VCSID=bob\n");
     EXPECT_EQ(VeskMakeDB(database, "new.txt", nullptr), VESK_OK);
     reconfigure();
     EXPECT_TRUE(holds("zed", "SuperUser"));

@@ -12,7 +12,23 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-using frame = engine_test;
+constexpr long long block_size = 4096;
+constexpr long long records_room = 64 * 1024;
+
+class frame : public engine_test {
+protected:
+    // The most memory that the block cache has held, as the benchmark report gives it; -1 without
+    // it.
+    long long cache_high_water()
+    {
+        output();
+        bench_rpt();
+        const std::string report = output();
+        const std::string figure = "VMFM   HWM  : ";
+        const std::size_t at = report.find(figure);
+        return at == std::string::npos ? -1 : std::stoll(report.substr(at + figure.size()));
+    }
+};
 
 TEST_F(frame, the_first_call_starts_the_engine_under_the_hosts_name)
 {
@@ -301,15 +317,10 @@ TEST_F(frame, the_cache_holds_a_megabyte_and_a_text_of_many_passes_through_it)
     EXPECT_TRUE(get("a.txt", "1.1") == older);
     EXPECT_TRUE(get("a.txt") == newer);
 
-    // 256 blocks of 4,096 bytes, and the small records of the files opened.
-    output();
-    bench_rpt();
-    const std::string report = output();
-    const std::string figure = "VMFM   HWM  : ";
-    ASSERT_THAT(report, HasSubstr(figure));
-    const long long block_memory = std::stoll(report.substr(report.find(figure) + figure.size()));
-    EXPECT_GE(block_memory, 256 * 4096);
-    EXPECT_LT(block_memory, 256 * 4096 + 64 * 1024);
+    // 256 blocks, and the small records of the files opened.
+    const long long block_memory = cache_high_water();
+    EXPECT_GE(block_memory, 256 * block_size);
+    EXPECT_LT(block_memory, 256 * block_size + records_room);
 }
 
 // A front end that asks for fewer blocks than the default minimum gets a cache of that many.
@@ -321,12 +332,9 @@ TEST_F(frame, a_cache_below_the_default_minimum_serves)
     add_revision("a.txt", "one\n");
     EXPECT_TRUE(get("a.txt") == "one\n");
 
-    output();
-    bench_rpt();
-    const std::string report = output();
-    const std::string figure = "VMFM   HWM  : ";
-    ASSERT_THAT(report, HasSubstr(figure));
-    EXPECT_LT(std::stoll(report.substr(report.find(figure) + figure.size())), 65 * 4096);
+    const long long block_memory = cache_high_water();
+    EXPECT_GE(block_memory, 64 * block_size);
+    EXPECT_LT(block_memory, 64 * block_size + records_room);
 }
 
 TEST_F(frame, the_devices_notification_is_posted_only_to_a_window)

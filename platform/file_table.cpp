@@ -72,52 +72,61 @@ answer status_at(int directory, const char* path, int flags, file_status* status
     return 0;
 }
 
-// A file opened only to be read must come to an end: a pipe, a socket or a device is refused, with
-// the answer that the system gives for a socket.
-int refusal_to_read(int file)
+// The open did not wait. A regular file or a directory is taken as it is, since the flag that kept
+// the open from waiting changes nothing for them. Anything else must not be read, for it need never
+// come to an end, and is refused with the answer that the system gives for a socket; where it is
+// written, its writes wait again.
+int refusal_of(int file, int flags, access_mode access, file_status* status)
 {
-    struct stat found {};
-    if (fstat(file, &found) != 0)
-        return errno;
-    return S_ISREG(found.st_mode) || S_ISDIR(found.st_mode) ? 0 : ENXIO;
+    if (const answer known = status_at(file, "", AT_EMPTY_PATH, status); known != 0)
+        return static_cast<int>(-known);
+    if (status->kind == file_kind::regular || status->kind == file_kind::directory)
+        return 0;
+    if (access == access_mode::read)
+        return ENXIO;
+    return fcntl(file, F_SETFL, flags & ~O_NONBLOCK) == 0 ? 0 : errno;
 }
 
-// The open did not wait; once the file is accepted, its reads and writes wait again.
-int refusal_of(int file, access_mode access)
+answer accepted(int file, int flags, access_mode access, file_status* status)
 {
-    if (const int refusal = access == access_mode::read ? refusal_to_read(file) : 0)
-        return refusal;
-    const int flags = fcntl(file, F_GETFL);
-    return flags >= 0 && fcntl(file, F_SETFL, flags & ~O_NONBLOCK) == 0 ? 0 : errno;
-}
-
-answer accepted(int file, access_mode access)
-{
-    const int refusal = refusal_of(file, access);
+    file_status found{};
+    const int refusal = refusal_of(file, flags, access, status ? status : &found);
     if (refusal == 0)
         return file;
     close(file);
     return -refusal;
 }
 
+answer open_standard_stream(const char* path, file_status* status)
+{
+    const answer copy =
+        answer_of(fcntl(path == output_path ? STDOUT_FILENO : STDERR_FILENO, F_DUPFD_CLOEXEC, 0));
+    if (copy < 0 || !status)
+        return copy;
+    const answer known = status_at(static_cast<int>(copy), "", AT_EMPTY_PATH, status);
+    if (known == 0)
+        return copy;
+    close(static_cast<int>(copy));
+    return known;
+}
+
 // No open waits for the other end of a pipe. One that nobody reads is refused for writing with
 // ENXIO, as the system refuses it; one that nobody writes is opened, and refused above.
-answer open_file(const char* path, access_mode access, creation how)
+answer open_file(const char* path, access_mode access, creation how, file_status* status)
 {
     if (is_standard_stream(path))
-        return answer_of(
-            fcntl(path == output_path ? STDOUT_FILENO : STDERR_FILENO, F_DUPFD_CLOEXEC, 0));
+        return open_standard_stream(path, status);
     constexpr int access_flags[] = {O_RDONLY, O_WRONLY, O_RDWR, O_WRONLY | O_APPEND,
                                     O_RDWR | O_APPEND};
     constexpr int creation_flags[] = {0, O_CREAT, O_CREAT | O_EXCL};
     const int flags = access_flags[static_cast<int>(access)] |
-                      creation_flags[static_cast<int>(how)] | O_CLOEXEC | O_NOCTTY;
-    answer opened = uninterrupted([&] { return open(path, flags | O_NONBLOCK, new_file_mode); });
+                      creation_flags[static_cast<int>(how)] | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    answer opened = uninterrupted([&] { return open(path, flags, new_file_mode); });
     // Only a lease that another process holds on the file makes it answer so; the open waits while
     // the holder is asked to give it up, as any open does.
     if (opened == -EWOULDBLOCK)
-        opened = uninterrupted([&] { return open(path, flags, new_file_mode); });
-    return opened < 0 ? opened : accepted(static_cast<int>(opened), access);
+        opened = uninterrupted([&] { return open(path, flags & ~O_NONBLOCK, new_file_mode); });
+    return opened < 0 ? opened : accepted(static_cast<int>(opened), flags, access, status);
 }
 
 answer read_file(int file, void* data, std::size_t size, std::int64_t offset)

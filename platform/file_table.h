@@ -53,8 +53,9 @@ struct file_table {
 
     // An open never waits for the other end of a pipe. For reading alone it refuses what is neither
     // a regular file nor a directory, and for writing a pipe that nobody reads, both with ENXIO.
-    // Reads and writes on an open file wait as they always do.
-    answer (*open)(const char* path, access_mode access, creation how);
+    // Reads and writes on an open file wait as they always do. Where `status` is not null, an open
+    // that succeeds fills it with the status of the file it opened.
+    answer (*open)(const char* path, access_mode access, creation how, file_status* status);
     answer (*close)(int file);
     answer (*read)(int file, void* data, std::size_t size, std::int64_t offset);
     answer (*write)(int file, const void* data, std::size_t size, std::int64_t offset);

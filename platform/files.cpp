@@ -38,8 +38,7 @@ bool share_mode_granted(const file& opened, int descriptor, const open_options& 
     const file_table::answer outcome = file_calls->lock(descriptor, lock_for(options));
     if (outcome >= 0 || outcome == -ENOLCK || outcome == -EOPNOTSUPP)
         return true;
-    const auto status = opened.status();
-    return (status && status->kind != file_kind::regular) || succeeded(outcome);
+    return opened.status_when_opened().kind != file_kind::regular || succeeded(outcome);
 }
 
 std::optional<file_status> query_status(std::string_view path, bool follow_link)
@@ -109,10 +108,12 @@ file::~file()
 file file::open(std::string_view path, const open_options& options)
 {
     const std::string native = native_path(path);
-    const auto descriptor = file_calls->open(native.c_str(), options.access, options.how);
+    file_status status{};
+    const auto descriptor = file_calls->open(native.c_str(), options.access, options.how, &status);
     if (!succeeded(descriptor))
         return {};
     file opened(static_cast<int>(descriptor));
+    opened.opened_ = status;
     if (is_standard_stream(native))
         return opened;
     if (options.denied != sharing::unrestricted &&

@@ -41,10 +41,11 @@ class file {
 public:
     file() = default;
     explicit file(int descriptor) : descriptor_(descriptor) {}
-    file(file&& other) noexcept : descriptor_(other.release()) {}
+    file(file&& other) noexcept : descriptor_(other.release()), opened_(other.opened_) {}
     file& operator=(file&& other) noexcept
     {
         std::swap(descriptor_, other.descriptor_);
+        std::swap(opened_, other.opened_);
         return *this;
     }
     ~file();
@@ -63,6 +64,9 @@ public:
     bool truncate(std::int64_t size) const;
     bool sync() const;
     std::optional<file_status> status() const;
+
+    // The status that the file had when it was opened, with no further call.
+    const file_status& status_when_opened() const { return opened_; }
     bool set_mode(std::uint32_t mode) const;
     bool set_group(std::uint32_t group) const;
     bool set_time(std::int64_t seconds) const;
@@ -72,6 +76,7 @@ public:
 
 private:
     int descriptor_ = -1;
+    file_status opened_{};
 };
 
 // The whole of a small file.

@@ -36,9 +36,9 @@ answer ask_then_call(std::string_view name, First first, Rest... rest)
     return error ? -error : (active.below->*Entry)(first, rest...);
 }
 
-answer open_file(const char* path, access_mode access, creation how)
+answer open_file(const char* path, access_mode access, creation how, file_status* status)
 {
-    const answer file = ask_then_call<&file_table::open>("open", path, access, how);
+    const answer file = ask_then_call<&file_table::open>("open", path, access, how, status);
     if (file >= 0)
         active.paths[static_cast<int>(file)] = path;
     return file;

@@ -21,11 +21,12 @@ constexpr block_cache_settings small_cache{.block_size = 512, .min_blocks = 0, .
 bool disk_is_full = false;
 bool halve = false;
 
-answer open_unless_full(const char* path, platform::access_mode access, platform::creation how)
+answer open_unless_full(const char* path, platform::access_mode access, platform::creation how,
+                        platform::file_status* status)
 {
     if (disk_is_full && how == platform::creation::create_new)
         return -ENOSPC;
-    return system_file_table.open(path, access, how);
+    return system_file_table.open(path, access, how, status);
 }
 
 // Every other call takes only half of what it is given, so that failures also fall inside a write.

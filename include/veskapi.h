@@ -1359,6 +1359,12 @@ enum { VESK_DB_READ = 0, VESK_DB_UPDATE = 1, VESK_DB_CREATE = 2 };
  * decisions after the next VeskQueryConfiguration; when the file cannot be written, the handle
  * stays open, and when the acting user may not write it, the handle goes with what it held.
  *
+ * Nobody's change is lost to another's: a handle for update whose file has changed since it was
+ * opened, by any writer in any process, is not written at its close. The close answers
+ * VESK_E_OVERWRITE, leaves the file as the other writer left it, and gives the handle up with its
+ * changes; open again and make them anew. A handle for reading, or one that changed nothing, closes
+ * as ever, and one opened with VESK_DB_CREATE replaces whatever file is there.
+ *
  * A superuser of a database is a user whom its decisions grant SUPERUSER: by the user's own
  * privileges, directly or through named privileges, and never through a group. The database has
  * one when some user is a superuser at any time of that user's validity, but the acting user is one

@@ -144,12 +144,24 @@ std::optional<db_rec> db_decode(db_image image, std::string_view key)
 
 outcome<std::vector<db_rec>> db_read_file(std::string_view path, short_tail tail)
 {
+    auto stored = db_read_stored(path);
+    if (!stored)
+        return failure{stored.error()};
+    return db_parse(std::move(*stored), tail);
+}
+
+outcome<std::string> db_read_stored(std::string_view path)
+{
     const block_file file = vcs_vsopen(path, 0);
     if (!file.is_open())
         return failure{platform::status_of(path) ? VESK_E_CANT_OPEN_ACCESSDB
                                                  : VESK_E_FILE_NOT_FOUND};
-    std::string bytes = read_range(whole_file(file.get()));
-    return parse_records(bytes, tail);
+    return read_range(whole_file(file.get()));
+}
+
+outcome<std::vector<db_rec>> db_parse(std::string stored, short_tail tail)
+{
+    return parse_records(stored, tail);
 }
 
 outcome<std::vector<db_rec>> db_read_guarded(std::string_view path)

@@ -24,6 +24,8 @@ namespace vesk {
 inline constexpr message msg_access_db_label{257, "access database "};
 inline constexpr message msg_database_label{260, "database "};
 inline constexpr message msg_bad_record_type{263, "%s: error: unknown record type \"%d\".\n"};
+inline constexpr message msg_cannot_open_db{
+    955, "%s: cannot open access database \"%s\" for reading.\n"};
 
 inline constexpr std::size_t db_record_size = 34;
 inline constexpr std::size_t longest_db_name = 30;
@@ -94,6 +96,10 @@ enum class short_tail { is_damage, is_the_end };
 // damage, VESK_E_BAD_ACCESS_DB.
 outcome<std::vector<db_rec>> db_read_file(std::string_view path,
                                           short_tail tail = short_tail::is_damage);
+
+// The same in two steps: the file as it is stored, and the records that its bytes hold.
+outcome<std::string> db_read_stored(std::string_view path);
+outcome<std::vector<db_rec>> db_parse(std::string stored, short_tail tail = short_tail::is_damage);
 
 // The same under the database's exclusion; damage ends the operation.
 outcome<std::vector<db_rec>> db_read_guarded(std::string_view path);

@@ -26,7 +26,6 @@ constexpr message msg_may_not_change{0, "Changing access database not allowed by
 constexpr message msg_has_list{897, "%s: \"%s\" contains an access list.\n"};
 constexpr message msg_no_database{898,
                                   "    No access control database is specified, run VCONFIG.\n"};
-constexpr message msg_cannot_open{955, "%s: cannot open access database \"%s\" for reading.\n"};
 
 struct cached_rights {
     std::string database;
@@ -61,7 +60,7 @@ std::shared_ptr<const user_rights> rights_of(std::string_view user)
     if (!database)
         vcs_abort(database.error(),
                   database.error() == VESK_E_FILE_NOT_FOUND ? msg_cannot_find_file
-                                                            : msg_cannot_open,
+                                                            : msg_cannot_open_db,
                   prog, path);
     auto rights = std::make_shared<const user_rights>(load_rights(*database, user));
     if (wants_details())

@@ -160,6 +160,19 @@ private:
     hash_set<> defined_;       // the privileges whose definitions have been met
 };
 
+// The file's bytes are kept, so that the close can tell whether someone has written it since.
+result load_file(acc_db& database)
+{
+    auto stored = db_read_stored(database.path);
+    if (!stored)
+        return stored.error();
+    const auto records = db_parse(*stored, short_tail::is_the_end);
+    if (!records || !loader(database).load(*records))
+        return VESK_E_BAD_ACCESS_DB;
+    database.stored = std::move(*stored);
+    return VESK_OK;
+}
+
 } // namespace
 
 const priv_rec* priv_ensure_builtin(acc_db& database, std::string_view name)
@@ -186,10 +199,8 @@ outcome<acc_db> acc_db_read(std::string_view path, db_mode mode)
     if (mode == db_mode::create) {
         if (file_is_dir(path) || !file_is_dir(path_dir(path)))
             return failure{VESK_E_CANT_OPEN_ACCESSDB};
-    } else if (const auto records = db_read_file(path, short_tail::is_the_end); !records) {
-        return failure{records.error()};
-    } else if (!loader(database).load(*records)) {
-        return failure{VESK_E_BAD_ACCESS_DB};
+    } else if (const result code = load_file(database)) {
+        return failure{code};
     }
     if (mode != db_mode::read && name_is_taken(path) && !file_is_writable(path))
         return failure{VESK_E_CANT_OPEN_ACCESSDB};
@@ -209,8 +220,8 @@ outcome<int> acc_db_open(std::string_view path, db_mode mode)
 }
 
 // A database whose file could not be written stays open, so that the host can try again. One that
-// the acting user may not write goes with its handle: trying again would be refused again, and
-// the handles it held would run out.
+// the acting user may not write, or whose file has changed since it was loaded, goes with its
+// handle: trying again would be refused again, and the handles it held would run out.
 result acc_db_close(int handle)
 {
     const acc_db* open = acc_db_slot(handle);

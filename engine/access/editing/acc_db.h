@@ -60,6 +60,7 @@ struct acc_db {
     hash_set<user_rec, 50, 10> users;
     hash_set<group_rec, 10, 5> groups;
     name_list loaded_groups; // in the order of the file, in which the decision meets them
+    std::string stored;      // the file as it was loaded, byte for byte
 };
 
 outcome<acc_db> acc_db_read(std::string_view path, db_mode mode);
@@ -68,7 +69,9 @@ outcome<acc_db> acc_db_read(std::string_view path, db_mode mode);
 std::vector<db_rec> acc_db_records(const acc_db& database);
 
 // Replaces the database's file; a failure ends the operation and leaves the old one. A new database
-// replaces a file only for a user who may replace it: else VESK_E_ACCESS_VIOLATION.
+// replaces a file only for a user who may replace it: else VESK_E_ACCESS_VIOLATION. A loaded one
+// replaces only the file that it was loaded from, so that nobody's later work is lost: once the
+// file has changed, VESK_E_OVERWRITE.
 result acc_db_rewrite(const acc_db& database);
 
 // The entry that a name stands for. Built-in ones are added to the set as they are needed; null for

@@ -1,13 +1,18 @@
 // From a database in memory back to its file: users, then groups, then named privileges.
 #include "engine/access/decision.h"
 #include "engine/access/editing/acc_db.h"
+#include "engine/framework/abort.h"
 #include "engine/framework/files/exclusion.h"
+#include "platform/paths.h"
 #include "veskapi.h"
 
 #include <algorithm>
 
 namespace vesk {
 namespace {
+
+constexpr message msg_changed_since_open{
+    0, "%s: access database \"%s\" changed after it was opened; nothing was written.\n"};
 
 // Decisions depend on the order of groups, so those of the file keep theirs. New ones follow, first
 // those without member groups. A name counts where it first stands.
@@ -92,6 +97,18 @@ private:
     hash_set<> written_groups_;
 };
 
+// Whether the file holds what the database was loaded from. The bytes tell, where its time and
+// size would not: a time may be too coarse to show a change, and another writer may keep both.
+// One that cannot be read is not given up for changed, so that the host can try again.
+bool is_as_loaded(const acc_db& database)
+{
+    const auto stored = db_read_stored(database.path);
+    if (stored.error() == VESK_E_CANT_OPEN_ACCESSDB)
+        vcs_abort(VESK_E_CANT_OPEN_ACCESSDB, msg_cannot_open_db, prog,
+                  platform::host_path(database.path));
+    return stored && *stored == database.stored;
+}
+
 } // namespace
 
 std::vector<db_rec> acc_db_records(const acc_db& database)
@@ -99,12 +116,17 @@ std::vector<db_rec> acc_db_records(const acc_db& database)
     return std::move(record_writer(database).records);
 }
 
-// The file is checked under the exclusion, so that it is the one that is replaced.
+// The file is checked under the exclusion, which every writer takes, so that no other can write it
+// between the check and the replacement.
 result acc_db_rewrite(const acc_db& database)
 {
     exclusion excluded(database.path, open_mode::update, msg_access_db_label);
     if (database.mode == db_mode::create && !may_replace_database(database.path))
         return VESK_E_ACCESS_VIOLATION;
+    if (database.mode == db_mode::update && !is_as_loaded(database)) {
+        errmsg(msg_changed_since_open, prog, platform::host_path(database.path));
+        return VESK_E_OVERWRITE;
+    }
     db_write_file(database.path, acc_db_records(database));
     excluded.release();
     return VESK_OK;

@@ -1419,7 +1419,10 @@ int16_t VeskAccessEnumerateUsers(int16_t db, char* buffer, uint16_t size)
 int16_t VeskAccessEnumerateUserGroups(int16_t db, const char* user, char* buffer, uint16_t size)
     VESK_SYMBOL("VESKACCESSENUMERATEUSERGROUPS");
 
-/* Any buffer may be null. Only the user, and a superuser, are given the password. */
+/*
+ * Any buffer may be null. Only the user, and a superuser of this database, are given the password;
+ * the database that the configuration names plays no part.
+ */
 int16_t VeskAccessQueryUser(int16_t db, const char* user, char* password, uint16_t password_size,
                             char* privileges, uint16_t privileges_size, char* expiration,
                             uint16_t expiration_size) VESK_SYMBOL("VESKACCESSQUERYUSER");

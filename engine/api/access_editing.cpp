@@ -274,7 +274,7 @@ int16_t VeskAccessQueryUser(int16_t db, const char* user, char* password, uint16
             if (!found)
                 return VESK_E_UNKNOWN_USER;
             const std::string end = found->end ? date_text_ordered(found->end) : "";
-            if (!copy_wanted_text(password ? visible_password(*found) : "", password,
+            if (!copy_wanted_text(password ? visible_password(database, *found) : "", password,
                                   password_size) ||
                 !copy_wanted_text(end, expiration, expiration_size))
                 return VESK_E_BUFFER_OVERFLOW;

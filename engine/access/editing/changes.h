@@ -44,8 +44,8 @@ result rename_user(acc_db& database, std::string_view old_name, std::string_view
 result delete_user(acc_db& database, std::string_view name);
 name_list list_groups_of_user(const acc_db& database, std::string_view user);
 
-// Empty unless the acting user is that user or a superuser.
-std::string_view visible_password(const user_rec& user);
+// Empty unless the acting user is that user or a superuser of the database.
+std::string_view visible_password(const acc_db& database, const user_rec& user);
 
 struct group_definition {
     optional_list privileges;

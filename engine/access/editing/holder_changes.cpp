@@ -29,7 +29,8 @@ std::optional<packed_datetime> parse_expiration(std::string_view text)
     return end && is_valid_expiry(*end) ? std::optional(*end) : std::nullopt;
 }
 
-bool may_set_password_of(const acc_db& database, const user_rec& user)
+// A password is for its user and for the superusers of the database that holds it.
+bool is_password_for_acting_user(const acc_db& database, const user_rec& user)
 {
     return same_user(current_user(), user.name) ||
            grants_superuser(acc_db_records(database), current_user());
@@ -120,7 +121,7 @@ result define_user(acc_db& database, std::string_view name, const user_definitio
     if (!end)
         return VESK_E_BAD_DATE;
     made.end = *end;
-    if (old && given.password && !may_set_password_of(database, *old))
+    if (old && given.password && !is_password_for_acting_user(database, *old))
         return VESK_E_ACCESS_VIOLATION;
     made.password = given.password.value_or(made.password);
 
@@ -157,11 +158,9 @@ name_list list_groups_of_user(const acc_db& database, std::string_view user)
     return names;
 }
 
-std::string_view visible_password(const user_rec& user)
+std::string_view visible_password(const acc_db& database, const user_rec& user)
 {
-    const bool shown =
-        !user.password.empty() && (same_user(current_user(), user.name) ||
-                                   check_access(nullptr, current_user(), privilege::superuser));
+    const bool shown = !user.password.empty() && is_password_for_acting_user(database, user);
     return shown ? std::string_view(user.password) : "";
 }
 

@@ -338,6 +338,27 @@ TEST_F(access_editing, passwords_are_for_their_owner_and_the_superuser)
     EXPECT_EQ(VeskLogin("cyd", "mine", nullptr), VESK_OK);
 }
 
+// What counts is the database that holds the password, not the one that the configuration names.
+TEST_F(access_editing, a_password_is_shown_by_the_database_that_holds_it)
+{
+    close_database(db);
+    write_file("other.txt", "USER cyd (SuperUser)\nUSER ann (ViewAccessDB)\n");
+    ASSERT_EQ(VeskMakeDB("other.db", "other.txt", nullptr), VESK_OK);
+    const std::tuple<const char*, const char*, const char*, const char*> queries[] = {
+        {"", "cyd", "ann", ""},
+        {"", "bob", "bob", "his"},
+        {"ACCESSDB=other.db\n", "cyd", "ann", ""},
+        {"ACCESSDB=other.db\n", "ann", "bob", "his"},
+    };
+    for (const auto& [configured, acting, user, shown] : queries) {
+        write_file("vcs.cfg", std::string(configured) + "VCSID=" + acting + "\n");
+        ASSERT_EQ(VeskQueryConfiguration(nullptr, nullptr, 0, 0), VESK_OK);
+        db = open_database(VESK_DB_READ);
+        EXPECT_EQ(password_of(user), shown) << acting << " asks with " << configured;
+        EXPECT_EQ(VeskAccessCloseDB(db), VESK_OK);
+    }
+}
+
 // A right to view the database is no right to change it. Each change would succeed for a superuser.
 TEST_F(access_editing, only_a_superuser_changes_a_database_that_has_one)
 {

@@ -174,7 +174,7 @@ bool may_view_database()
 
 bool grants_superuser(db_records database, std::string_view user, validity_rule rule)
 {
-    return !user.empty() && is_superuser(load_rights(database, user, rule));
+    return !user.empty() && is_superuser(load_own_rights(database, user, rule));
 }
 
 // A database without a superuser is still being set up. One whose superusers have expired, or are

@@ -22,7 +22,7 @@ bool check_interface_access(const arc_context* archive, std::string_view user, s
 bool may_view_database();
 
 // Whether a database, given as its records, makes the user a superuser, as a decision from its file
-// would. Nobody, the empty name, is none.
+// would. Only the user's own definition is read. Nobody, the empty name, is none.
 bool grants_superuser(db_records database, std::string_view user,
                       validity_rule rule = validity_rule::now);
 

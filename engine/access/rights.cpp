@@ -98,19 +98,43 @@ std::string describe_entry(const rights_entry& entry, std::string_view behind_co
                        entry.granted[superuser_id] ? "SuperUser" : join(codes, ","), limits);
 }
 
+// What a user has whom the database lacks, or whose validity counts and is over.
+rights_entry nothing_for(std::string_view user)
+{
+    return {.name = std::string(user), .restricted = restrictions().set()};
+}
+
+db_records own_definition(db_records database, std::string_view user)
+{
+    return db_find_definition(database, db_type::user_name, db_name(user), user_name_case());
+}
+
+// Nothing when the user's validity counts and does not cover the present.
+std::optional<rights_entry> own_entry(db_records database, db_records own, std::string_view user,
+                                      validity_rule rule)
+{
+    if (rule == validity_rule::now && db_has_expired(own)) {
+        errmsg(msg_expired, prog, user);
+        return std::nullopt;
+    }
+    return own.empty() ? nothing_for(user) : entry_for(database, own);
+}
+
 } // namespace
+
+rights_entry load_own_rights(db_records database, std::string_view user, validity_rule rule)
+{
+    return own_entry(database, own_definition(database, user), user, rule)
+        .value_or(nothing_for(user));
+}
 
 user_rights load_rights(db_records database, std::string_view user, validity_rule rule)
 {
-    user_rights rights{{.name = std::string(user), .restricted = restrictions().set()}};
-    const db_records own =
-        db_find_definition(database, db_type::user_name, db_name(user), user_name_case());
-    if (rule == validity_rule::now && db_has_expired(own)) {
-        errmsg(msg_expired, prog, user);
+    const db_records own = own_definition(database, user);
+    const auto entry = own_entry(database, own, user, rule);
+    user_rights rights{entry.value_or(nothing_for(user))};
+    if (!entry)
         return rights;
-    }
-    if (!own.empty())
-        rights.user = entry_for(database, own);
 
     // Only the groups behind a user's own definition count, and none grants more than that does.
     for (std::size_t index = own.empty() ? 0 : own.data() - database.data();

@@ -27,11 +27,20 @@ enum class validity_rule { now, set_aside };
 user_rights load_rights(db_records database, std::string_view user,
                         validity_rule rule = validity_rule::now);
 
+// The user's own entry alone, without the groups, which the network may have to be asked about.
+rights_entry load_own_rights(db_records database, std::string_view user,
+                             validity_rule rule = validity_rule::now);
+
 // A superuser may do everything, whatever an archive's access list says. Only the user's own
 // definition makes one, directly or through named privileges; no group does.
+inline bool is_superuser(const rights_entry& own)
+{
+    return own.granted[superuser_id];
+}
+
 inline bool is_superuser(const user_rights& rights)
 {
-    return rights.user.granted[superuser_id];
+    return is_superuser(rights.user);
 }
 
 // For diagnostics.

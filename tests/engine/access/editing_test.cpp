@@ -1,11 +1,16 @@
 #include "engine/access/db_file.h"
 #include "engine/access/decision.h"
+#include "engine/framework/identity.h"
+#include "engine/services/system/network.h"
 #include "platform/testing/file_faults.h"
 #include "tests/engine/access/access_fixture.h"
 
 #include <cerrno>
 #include <filesystem>
+#include <grp.h>
 #include <optional>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace vesk::test {
 namespace {
@@ -357,6 +362,28 @@ TEST_F(access_editing, a_password_is_shown_by_the_database_that_holds_it)
         EXPECT_EQ(password_of(user), shown) << acting << " asks with " << configured;
         EXPECT_EQ(VeskAccessCloseDB(db), VESK_OK);
     }
+}
+
+// A group without members is the network's group of that name. Only the user's own definition
+// makes a superuser, so the network is not asked who is one, and gives no source of user names.
+TEST_F(access_editing, finding_the_superusers_asks_the_network_nothing)
+{
+    const std::string user = getpwuid(getuid())->pw_name;
+    const std::string group = getgrgid(getgid())->gr_name;
+    close_database(db);
+    std::filesystem::remove(database);
+    ASSERT_EQ(compile("USER bob (ViewAccessDB)\nUSER " + user + "\nGROUP " + group + " (Get)\n"),
+              VESK_OK);
+    reconfigure("VCSID=bob\n");
+    ns_start(ns_source::lan_manager);
+    ASSERT_TRUE(user_in_group(user, group, ns_source::lan_manager));
+    ASSERT_EQ(network_type(), 0);
+    db = open_database();
+    EXPECT_EQ(VeskAccessDefineUser(db, "dee", nullptr, nullptr, nullptr, 0), VESK_OK);
+    close_database(db);
+    reconfigure("VCSID=bob\n");
+    EXPECT_EQ(VeskMakeDB(database, "site.txt", nullptr), VESK_OK);
+    EXPECT_EQ(network_type(), 0);
 }
 
 // A right to view the database is no right to change it. Each change would succeed for a superuser.

@@ -380,6 +380,7 @@ TEST_F(access_editing, finding_the_superusers_asks_the_network_nothing)
     ASSERT_EQ(network_type(), 0);
     db = open_database();
     EXPECT_EQ(VeskAccessDefineUser(db, "dee", nullptr, nullptr, nullptr, 0), VESK_OK);
+    EXPECT_EQ(network_type(), 0);
     close_database(db);
     reconfigure("VCSID=bob\n");
     EXPECT_EQ(VeskMakeDB(database, "site.txt", nullptr), VESK_OK);

@@ -1359,11 +1359,13 @@ enum { VESK_DB_READ = 0, VESK_DB_UPDATE = 1, VESK_DB_CREATE = 2 };
  * decisions after the next VeskQueryConfiguration; when the file cannot be written, the handle
  * stays open, and when the acting user may not write it, the handle goes with what it held.
  *
- * Nobody's change is lost to another's: a handle for update whose file has changed since it was
- * opened, by any writer in any process, is not written at its close. The close answers
+ * Nobody's change is lost to another's: a handle for update whose file has changed or gone since
+ * it was opened, by any writer in any process, is not written at its close. The close answers
  * VESK_E_OVERWRITE, leaves the file as the other writer left it, and gives the handle up with its
- * changes; open again and make them anew. A handle for reading, or one that changed nothing, closes
- * as ever, and one opened with VESK_DB_CREATE replaces whatever file is there.
+ * changes; open again and make them anew. A file that cannot be read at the close, to see whether
+ * it changed, answers VESK_E_CANT_OPEN_ACCESSDB and keeps the handle. A handle for reading, or one
+ * that changed nothing, closes as ever, and one opened with VESK_DB_CREATE replaces whatever file
+ * is there, under the rule for superusers below.
  *
  * A superuser of a database is a user whom its decisions grant SUPERUSER: by the user's own
  * privileges, directly or through named privileges, and never through a group. The database has

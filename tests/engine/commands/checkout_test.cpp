@@ -204,5 +204,28 @@ TEST_F(checkout, writes_into_a_pipe_that_is_read_and_refuses_one_that_is_not)
     EXPECT_EQ(check_out("/dev/null", {.archive = "a.c_v", .options = VESK_GET_OVERWRITE}), VESK_OK);
 }
 
+// What a device has taken cannot be taken back, but the lock is taken only once it has taken the
+// whole text.
+TEST_F(checkout, a_device_that_refuses_the_text_gets_no_lock)
+{
+    configure("JOURNAL\n");
+    listen_to_changes();
+    const std::string archive = read_file("a.c_v");
+    for (const bool by_handle : {false, true}) {
+        const ARCHIVEHANDLE handle = by_handle ? open_for_update("a.c_v") : VESK_NO_HANDLE;
+        EXPECT_EQ(check_out("/dev/full", {.handle = handle,
+                                          .archive = by_handle ? nullptr : "a.c_v",
+                                          .options = VESK_GET_OVERWRITE | VESK_GET_LOCK}),
+                  VESK_E_WRITE_FAILED)
+            << (by_handle ? "by handle" : "by name");
+        if (by_handle) {
+            EXPECT_EQ(VeskCloseArchive(handle), VESK_OK);
+        }
+        EXPECT_TRUE(read_file("a.c_v") == archive);
+    }
+    EXPECT_FALSE(file_exists("journal.vcs"));
+    EXPECT_TRUE(changes.empty());
+}
+
 } // namespace
 } // namespace vesk::test

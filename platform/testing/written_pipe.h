@@ -27,7 +27,8 @@ public:
     // Removes the pipe.
     ~written_pipe();
 
-    // Once the writers have closed it: everything that was written, in order.
+    // Once the writers have closed it: everything that was written, in order. A reader that leaves
+    // has left when it returns.
     std::string received();
 
 private:

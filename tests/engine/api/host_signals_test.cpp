@@ -114,10 +114,24 @@ int into_standard_output(const output_row& row)
     return row.write(standard_output);
 }
 
+// The named pipe of the row, while there is one.
+written_pipe* named_pipe = nullptr;
+
 int into_leaving_reader(const output_row& row)
 {
     written_pipe pipe("p.c", written_pipe::reader::leaves);
-    return row.write("p.c");
+    named_pipe = &pipe;
+    const int answer = row.write("p.c");
+    named_pipe = nullptr;
+    return answer;
+}
+
+// Text written before the reader has left fits into the pipe, so a row whose writes are small
+// sends the reader away once the pipe is open.
+void reader_gone()
+{
+    if (named_pipe)
+        named_pipe->received();
 }
 
 // The text is more than the pipe of a reader who leaves holds, so that the reader is gone before
@@ -169,13 +183,19 @@ int redirected_check_out(const char* pipe, VESK_FLAGS streams, const char* workf
                          VESK_FLAGS options)
 {
     const int redirected = VeskRedirectOutput(pipe, streams);
-    return redirected == VESK_OK ? check_out_to(workfile, options) : redirected;
+    if (redirected != VESK_OK)
+        return redirected;
+    reader_gone();
+    return check_out_to(workfile, options);
 }
 
 int traced_check_out(const char* pipe)
 {
     const int opened = VeskDiagnosticEnable(pipe, VESK_TRACE_WRITE, VESK_TRACE_CALLS);
-    return opened == VESK_OK ? check_out_to("a.c", 0) : opened;
+    if (opened != VESK_OK)
+        return opened;
+    reader_gone();
+    return check_out_to("a.c", 0);
 }
 
 // Opened by name, the host's own standard output would wait for a reader.

@@ -685,8 +685,9 @@ enum {
  * with `from_date` nothing is done for a revision whose workfile was older than that. A lock is
  * taken for `user`, or for the acting user. Without `keywords` the text is written as it is stored.
  *
- * An existing workfile is replaced only by a whole new one; a pipe or a device is written into, and
- * a pipe that nobody reads is refused at once with VESK_E_WRITE_FAILED, before a lock is taken.
+ * An existing workfile is replaced only by a whole new one. A pipe or a device is written into
+ * before a lock is taken: one that refuses the text, as a pipe that nobody reads or whose reader
+ * leaves does, answers VESK_E_WRITE_FAILED and leaves the archive as it was.
  * Besides the codes of naming and opening it answers VESK_E_NO_REVISION, VESK_E_NO_VERSION,
  * VESK_E_NO_GROUP, VESK_E_ARCHIVE_EMPTY, VESK_E_BAD_DATE, VESK_E_ACCESS_VIOLATION,
  * VESK_E_OVERWRITE, VESK_E_USER_ABORTED, and for a lock VESK_E_LOCKED_REVISION, VESK_E_CANT_LOCK,

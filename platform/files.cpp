@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include "platform/broken_pipes.h"
 #include "platform/paths.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@ namespace {
 
 constexpr std::uint32_t write_bits = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr std::size_t read_step = 4096;
+constexpr std::size_t host_stream_piece = 64 * 1024;
 
 int system_error = 0;
 
@@ -39,6 +41,12 @@ bool share_mode_granted(const file& opened, int descriptor, const open_options& 
     if (outcome >= 0 || outcome == -ENOLCK || outcome == -EOPNOTSUPP)
         return true;
     return opened.status_when_opened().kind != file_kind::regular || succeeded(outcome);
+}
+
+// Only these are known never to raise SIGPIPE, and only they are written without holding it back.
+bool may_break(const file_status& status)
+{
+    return status.kind != file_kind::regular && status.kind != file_kind::directory;
 }
 
 std::optional<file_status> query_status(std::string_view path, bool follow_link)
@@ -74,6 +82,7 @@ file_error last_error()
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
+    case EPIPE: // a pipe whose reader has gone takes no more, as a full disk takes none
         return file_error::disk_full;
     case EMFILE:
     case ENFILE:
@@ -114,6 +123,7 @@ file file::open(std::string_view path, const open_options& options)
         return {};
     file opened(static_cast<int>(descriptor));
     opened.opened_ = status;
+    opened.may_break_ = may_break(status);
     if (is_standard_stream(native))
         return opened;
     if (options.denied != sharing::unrestricted &&
@@ -146,6 +156,12 @@ std::int64_t file::read(void* data, std::size_t size, std::int64_t offset) const
 }
 
 bool file::write(std::string_view data, std::int64_t offset) const
+{
+    const auto write_it = [&] { return write_all(data, offset); };
+    return may_break_ ? write_holding_sigpipe(write_it, [] { return system_error; }) : write_it();
+}
+
+bool file::write_all(std::string_view data, std::int64_t offset) const
 {
     while (!data.empty()) {
         const auto count = file_calls->write(descriptor_, data.data(), data.size(), offset);
@@ -194,6 +210,47 @@ bool file::set_time(std::int64_t seconds) const
 bool file::close()
 {
     return !*this || succeeded(file_calls->close(release()));
+}
+
+// A stream without a descriptor, as one in memory, is taken for a pipe.
+host_stream::host_stream(std::FILE* stream) : stream_(stream)
+{
+    file_status status{};
+    may_break_ = file_calls->status_of_file(fileno(stream), &status) < 0 || may_break(status);
+}
+
+bool host_stream::write(std::string_view text)
+{
+    if (!failed_ && buffer_.size() + text.size() > host_stream_piece) {
+        failed_ = !put(buffer_, false);
+        buffer_.clear();
+    }
+    if (failed_)
+        return false;
+    if (text.size() >= host_stream_piece)
+        failed_ = !put(text, false);
+    else
+        buffer_ += text;
+    return !failed_;
+}
+
+bool host_stream::flush()
+{
+    if (!failed_)
+        failed_ = !put(buffer_, true);
+    buffer_.clear();
+    return !std::exchange(failed_, false);
+}
+
+// What the stream buffers would be written outside the hold, so a stream that may break is flushed
+// each time.
+bool host_stream::put(std::string_view text, bool flush) const
+{
+    const auto put_all = [&] {
+        return std::fwrite(text.data(), 1, text.size(), stream_) == text.size() &&
+               (!(flush || may_break_) || std::fflush(stream_) == 0);
+    };
+    return may_break_ ? write_holding_sigpipe(put_all, [] { return errno; }) : put_all();
 }
 
 std::optional<std::string> read_whole_file(std::string_view path)

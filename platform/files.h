@@ -4,7 +4,9 @@
 
 #include "platform/file_table.h"
 
+#include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -41,11 +43,14 @@ class file {
 public:
     file() = default;
     explicit file(int descriptor) : descriptor_(descriptor) {}
-    file(file&& other) noexcept : descriptor_(other.release()), opened_(other.opened_) {}
+    file(file&& other) noexcept
+        : descriptor_(other.release()), opened_(other.opened_), may_break_(other.may_break_)
+    {}
     file& operator=(file&& other) noexcept
     {
         std::swap(descriptor_, other.descriptor_);
         std::swap(opened_, other.opened_);
+        std::swap(may_break_, other.may_break_);
         return *this;
     }
     ~file();
@@ -58,7 +63,8 @@ public:
     // The number of bytes read, which is short only at the end of the file; -1 on failure.
     std::int64_t read(void* data, std::size_t size, std::int64_t offset = at_position) const;
 
-    // Writes everything or fails.
+    // Writes everything or fails. A pipe or a socket whose reader has gone fails as a full disk
+    // does, and raises no signal.
     bool write(std::string_view data, std::int64_t offset = at_position) const;
 
     bool truncate(std::int64_t size) const;
@@ -75,8 +81,37 @@ public:
     bool close();
 
 private:
+    bool write_all(std::string_view data, std::int64_t offset) const;
+
     int descriptor_ = -1;
     file_status opened_{};
+
+    // Whether the file may be a pipe or a socket, whose writes can raise SIGPIPE: so it is for one
+    // that was handed over, of which nothing is known.
+    bool may_break_ = true;
+};
+
+// A stream that the host opened and keeps, such as its standard output. It is written in large
+// pieces, and like a file: a reader that has gone makes the write fail, and raises no signal.
+class host_stream {
+public:
+    explicit host_stream(std::FILE* stream);
+    host_stream(const host_stream&) = delete;
+    host_stream& operator=(const host_stream&) = delete;
+
+    // False once the stream has refused some text.
+    bool write(std::string_view text);
+
+    // Hands everything to the stream, and the stream to the system.
+    bool flush();
+
+private:
+    bool put(std::string_view text, bool flush) const;
+
+    std::FILE* stream_;
+    bool may_break_;
+    std::string buffer_;
+    bool failed_ = false;
 };
 
 // The whole of a small file.

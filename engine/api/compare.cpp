@@ -7,6 +7,7 @@
 #include "engine/framework/config/config_files.h"
 #include "engine/framework/errors.h"
 #include "engine/services/memory.h"
+#include "platform/files.h"
 
 #include <cstdio>
 
@@ -133,11 +134,9 @@ dif_outcome compare_onto(std::FILE* stream, const dif_request& request)
         });
         return compared;
     }
-    bool written = true;
-    compared = vcs_dif(request, [&](std::string_view text) {
-        written = written && std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-    });
-    if (!written || std::fflush(stream) != 0)
+    platform::host_stream output(stream);
+    compared = vcs_dif(request, [&](std::string_view text) { output.write(text); });
+    if (!output.flush())
         fail(gen_err::cant_write, "", "<stream>");
     return compared;
 }

@@ -96,7 +96,16 @@ written_pipe::written_pipe(const std::string& path, reader kind) : path_(path)
     const int end = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (end < 0)
         throw_errno("open");
-    reader_ = std::thread([this, end] { read_to_the_end(end); });
+    if (kind == reader::present) {
+        reader_ = std::thread([this, end] { read_to_the_end(end); });
+        return;
+    }
+    // The system answers the capacity it set, which is at least a page.
+    if (fcntl(end, F_SETPIPE_SZ, static_cast<int>(capacity)) != static_cast<int>(capacity)) {
+        close(end);
+        throw_errno("fcntl");
+    }
+    reader_ = std::thread([this, end] { leave_when_written(end); });
 }
 
 written_pipe::~written_pipe()
@@ -139,6 +148,28 @@ void written_pipe::watch()
         else if (const int end = open(path_.c_str(), O_RDONLY | O_CLOEXEC); end >= 0)
             read_to_the_end(end);
     }
+}
+
+void written_pipe::leave_when_written(int end)
+{
+    while (!finishing_ && !held_for_writing(end))
+        std::this_thread::yield();
+    close(end);
+}
+
+// Any descriptor of this process on the pipe but the reader's own is a writer's.
+bool written_pipe::held_for_writing(int reader_end) const
+{
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ignored)) {
+        const auto number = number_in(entry.path().filename(), 10);
+        struct stat held {};
+        if (number && *number != static_cast<unsigned long>(reader_end) &&
+            stat(entry.path().c_str(), &held) == 0 && held.st_dev == device_ &&
+            held.st_ino == inode_)
+            return true;
+    }
+    return false;
 }
 
 // An open that does not block never waits for a reader.

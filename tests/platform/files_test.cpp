@@ -10,8 +10,10 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace vesk::test {
@@ -193,6 +195,42 @@ TEST_F(platform_files, short_transfers_are_continued_and_a_full_disk_is_told_apa
     const platform::testing::intercepted_files full(platform::testing::failing("write", ENOSPC));
     EXPECT_FALSE(target.write("more"));
     EXPECT_EQ(last_error(), file_error::disk_full);
+}
+
+// Only a write that can raise SIGPIPE holds it back, and when the reader has gone it fails as a
+// full disk does. The host here leaves SIGPIPE at its default, and would end.
+TEST_F(platform_files, a_write_into_a_pipe_whose_reader_has_gone_fails_and_raises_no_signal)
+{
+    const auto sigpipe_in = [](const sigset_t& set) { return sigismember(&set, SIGPIPE) == 1; };
+    const auto blocked = [&] {
+        sigset_t mask;
+        pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+        return sigpipe_in(mask);
+    };
+    platform::testing::child_process host([&] {
+        std::array<int, 2> ends{};
+        if (pipe(ends.data()) != 0 || dup2(ends[1], STDOUT_FILENO) < 0)
+            return 1;
+        close(ends[0]);
+        std::string seen;
+        const platform::testing::intercepted_files watched([&](const auto& call) {
+            if (call.name == "write")
+                seen += std::string(call.path) + (blocked() ? " held, " : " free, ");
+            return 0;
+        });
+        const bool regular = file::open("a", {access_mode::write, creation::create_new}).write("a");
+        const bool broken = file::open("/dev/stdout", {access_mode::write}).write("text");
+        sigset_t pending;
+        sigpending(&pending);
+        seen += std::string(regular ? "written" : "refused") + ", " +
+                (broken ? "written" : "refused") +
+                (last_error() == file_error::disk_full ? " as a full disk" : "") +
+                (blocked() ? ", still held" : "") + (sigpipe_in(pending) ? ", pending" : "");
+        write_file("seen", seen);
+        return 0;
+    });
+    EXPECT_EQ(host.wait(), 0);
+    EXPECT_EQ(read_file("seen"), "a free, /dev/stdout held, written, refused as a full disk");
 }
 
 TEST_F(platform_files, read_only_is_the_absence_of_every_write_bit)

@@ -98,10 +98,12 @@ bool file_replacement::give_attributes(const commit_options& options) const
 
 bool file_replacement::seal(const commit_options& options)
 {
-    if (sealed_ || target_is_device_)
+    if (sealed_)
         return true;
     if (!file_.is_open())
         return false;
+    if (target_is_device_)
+        return sealed_ = copy_into_device();
     path_ = xio_name(file_.get());
     sealed_ = xio_flush(file_.get()) && give_attributes(options) &&
               (!durable_ || xio_disk_file(file_.get()).sync()) && file_.close();
@@ -110,10 +112,8 @@ bool file_replacement::seal(const commit_options& options)
 
 bool file_replacement::commit(const commit_options& options)
 {
-    if (target_is_device_)
-        return copy_into_device();
-    if (!seal(options))
-        return false;
+    if (!seal(options) || target_is_device_)
+        return sealed_;
     if (!platform::rename_file(path_, target_, options.existing))
         return platform::last_error() == file_error::other_device &&
                path_dir(path_) != path_dir(target_) && copy_beside_target(options);
@@ -133,7 +133,7 @@ bool file_replacement::copy_beside_target(const commit_options& options)
     return done;
 }
 
-// A device or a pipe cannot be replaced, only written to.
+// A device or a pipe cannot be replaced, only written to, and once only: what it took stays taken.
 bool file_replacement::copy_into_device()
 {
     for (xio_seek(file_.get(), 0); device_;) {
@@ -144,6 +144,7 @@ bool file_replacement::copy_into_device()
             return took_place_ = device_.close();
         xio_seek(file_.get(), std::ssize(*piece), whence::current);
     }
+    device_ = platform::file();
     return false;
 }
 

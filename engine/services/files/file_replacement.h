@@ -3,8 +3,10 @@
 // The new content is written under another name. Only when every write and the close have succeeded
 // is it renamed over the target, in one step, so the target's name always has a whole file: the old
 // or the new. A replacement that is dropped unfinished removes what it wrote. A target that is a
-// device or a pipe stays, and is written to at the commit; it is opened at once, so that a pipe
-// that nobody reads is refused before anything else is done.
+// device or a pipe stays, and is written to when the new content is sealed, since what it has taken
+// cannot be taken back: a caller that seals before it changes anything else changes nothing when
+// the device refuses the text. The device is opened at once, so that a pipe that nobody reads is
+// refused before anything else is done.
 #pragma once
 
 #include "engine/services/dates/date.h"
@@ -49,8 +51,8 @@ public:
     // The new content, open for reading and writing until it is sealed.
     xio_handle file() const { return file_.get(); }
 
-    // Finishes and closes the new file, so that only the rename is left. `commit` does this when it
-    // has not been done.
+    // Finishes and closes the new file, so that only the rename is left; a device is written to
+    // here, and has nothing left. `commit` does this when it has not been done.
     bool seal(const commit_options& options);
 
     // After a failure `platform::last_error` says why, and the target is as it was unless

@@ -7,6 +7,7 @@
 #include "tests/support/engine.h"
 
 #include <cerrno>
+#include <optional>
 
 namespace vesk::test {
 namespace {
@@ -202,6 +203,35 @@ TEST_F(checkout, writes_into_a_pipe_that_is_read_and_refuses_one_that_is_not)
     EXPECT_EQ(check_out("p.c", {.archive = "a.c_v", .options = locking}), VESK_OK);
     EXPECT_EQ(read.received(), "1.3");
     EXPECT_EQ(check_out("/dev/null", {.archive = "a.c_v", .options = VESK_GET_OVERWRITE}), VESK_OK);
+}
+
+// What a device or a pipe has taken cannot be taken back, but the lock is taken only once it has
+// taken the whole text. The text is more than the pipe of a reader who leaves holds.
+TEST_F(checkout, a_device_or_a_pipe_that_refuses_the_text_gets_no_lock)
+{
+    using platform::testing::written_pipe;
+    add_revision("a.c", std::string(4 * written_pipe::capacity, 'x'));
+    configure("JOURNAL\n");
+    listen_to_changes();
+    const std::string archive = read_file("a.c_v");
+    for (const char* workfile : {"/dev/full", "p.c"})
+        for (const bool by_handle : {false, true}) {
+            std::optional<written_pipe> pipe;
+            if (workfile == std::string_view("p.c"))
+                pipe.emplace(workfile, written_pipe::reader::leaves);
+            const ARCHIVEHANDLE handle = by_handle ? open_for_update("a.c_v") : VESK_NO_HANDLE;
+            EXPECT_EQ(check_out(workfile, {.handle = handle,
+                                           .archive = by_handle ? nullptr : "a.c_v",
+                                           .options = VESK_GET_OVERWRITE | VESK_GET_LOCK}),
+                      VESK_E_WRITE_FAILED)
+                << workfile << (by_handle ? " by handle" : " by name");
+            if (by_handle) {
+                EXPECT_EQ(VeskCloseArchive(handle), VESK_OK);
+            }
+            EXPECT_TRUE(read_file("a.c_v") == archive) << workfile;
+        }
+    EXPECT_FALSE(file_exists("journal.vcs"));
+    EXPECT_TRUE(changes.empty());
 }
 
 } // namespace

@@ -1211,9 +1211,10 @@ enum {
 
 /*
  * Merges the changes that two texts have made to a base. Each of the three is a file or a revision,
- * and a missing name is that of the text before it. With a handle, a missing base or first name,
- * and the second name whether given or not, stand for the handle's archive. A base archive without
- * a revision means the nearest ancestor of the other two.
+ * and a missing name is that of the text before it. With a handle, a missing name stands for the
+ * handle's archive, and a name that is given is taken as given: a second file named without a
+ * revision is that file, whose text the merge keeps. A base archive without a revision means the
+ * nearest ancestor of the other two.
  *
  * The base may hold wildcards when it is the only file named. Each match is then merged in turn
  * until one fails; a match without an archive is reported and passed over, and is no failure. The

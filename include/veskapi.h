@@ -982,9 +982,12 @@ int16_t VeskGetArchiveInfoVB2(ARCHIVEHANDLE handle, const char* archive, int16_t
     VESK_SYMBOL("VESKGETARCHIVEINFOVB2");
 
 /*
- * Changes the values that differ from the archive's own; a null text leaves its value alone. An
- * access list that differs is added to the archive's, and an empty one removes that: to replace it,
- * see VeskChangeAccessList. A handle must be open for update.
+ * Changes the values that differ from the archive's own; a null text leaves its value alone. They
+ * are compared as VeskGetArchiveInfo gives them, where an empty text stands for a value that the
+ * archive lacks: what was read and is written back unchanged is no change and needs no right, and
+ * the rights asked for are those of the values that differ. An access list that differs is added to
+ * the archive's, and an empty one removes that: to replace it, see VeskChangeAccessList. A handle
+ * must be open for update.
  */
 int16_t VeskChangeArchiveInfo(ARCHIVEHANDLE handle, const char* archive, uint16_t attributes,
                               uint16_t record_length, uint16_t renumber_first,

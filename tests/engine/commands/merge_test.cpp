@@ -278,6 +278,27 @@ TEST_F(merge, a_second_file_named_beside_a_handle_is_taken_as_given)
     EXPECT_EQ(VeskCloseArchive(handle), VESK_OK);
 }
 
+// A second file that is missing stands for the handle's archive, and so does one that is named in
+// an automatic merge, which merges the configured branch into the archive's workfile.
+TEST_F(merge, an_automatic_merge_through_a_handle_goes_into_its_workfile)
+{
+    add_revision("m.c", "a\n-\nb\n", nullptr, {.version = "BASE"});
+    add_revision("m.c", "branch\n-\nb\n", nullptr, {.version = "BRANCH"});
+    configure("BASEVERSION BASE\nBRANCHVERSION BRANCH");
+    write_file("other", "a\n-\nother\n");
+    const ARCHIVEHANDLE handle = open_for_update("m.c");
+    for (const char* second : {static_cast<const char*>(nullptr), "other"}) {
+        SCOPED_TRACE(second ? second : "none");
+        write_file("m.c", "a\n-\nwork\n");
+        EXPECT_EQ(VeskMerge2(handle, nullptr, nullptr, nullptr, nullptr, second, nullptr, nullptr,
+                             &conflicts, nullptr, VESK_MERGE_AUTOMATIC | VESK_MERGE_OVERWRITE),
+                  VESK_OK);
+        EXPECT_EQ(read_file("m.c"), "branch\n-\nwork\n");
+        EXPECT_EQ(read_file("other"), "a\n-\nother\n");
+    }
+    EXPECT_EQ(VeskCloseArchive(handle), VESK_OK);
+}
+
 TEST_F(merge, merges_the_configured_branch_into_each_workfile)
 {
     for (const char* name : {"a.c", "c.c"}) {

@@ -223,17 +223,21 @@ TEST_F(information, a_value_written_back_as_it_was_read_needs_no_right)
         ASSERT_EQ(VeskMakeDB("access.db", "users", nullptr), VESK_OK);
         configure("ACCESSDB=access.db\nVCSID ann\n");
     };
-    // Without a comment prefix, a newline, an access list or a column mask.
+    // Without a comment prefix, a newline, an access list or a column mask; the first without an
+    // owner, a record layout or a renumbering as well.
     const std::string archive = sample(false);
-    write_file("a.c_v", archive);
     act_as("GET");
+    for (const std::string& lacking : {bytes::archive_of({"1.1"}), archive}) {
+        write_file("a.c_v", lacking);
+        const info_values read = read_info();
+        EXPECT_EQ(std::tuple(read.comment_prefix, read.newline, read.access_list, read.column_mask),
+                  std::tuple("", "", "", ""));
+        output();
+        EXPECT_EQ(write_info(read), VESK_OK);
+        EXPECT_EQ(output(), "");
+        EXPECT_EQ(read_file("a.c_v"), lacking);
+    }
     const info_values read = read_info();
-    EXPECT_EQ(std::tuple(read.comment_prefix, read.newline, read.access_list, read.column_mask),
-              std::tuple("", "", "", ""));
-    output();
-    EXPECT_EQ(write_info(read), VESK_OK);
-    EXPECT_EQ(output(), "");
-    EXPECT_EQ(read_file("a.c_v"), archive);
 
     const struct {
         const char* field;

@@ -983,9 +983,12 @@ int16_t VeskGetArchiveInfoVB2(ARCHIVEHANDLE handle, const char* archive, int16_t
     VESK_SYMBOL("VESKGETARCHIVEINFOVB2");
 
 /*
- * Changes the values that differ from the archive's own; a null text leaves its value alone. An
- * access list that differs is added to the archive's, and an empty one removes that: to replace it,
- * see VeskChangeAccessList. A handle must be open for update.
+ * Changes the values that differ from the archive's own; a null text leaves its value alone. They
+ * are compared as VeskGetArchiveInfo gives them, where an empty text stands for a value that the
+ * archive lacks: what was read and is written back unchanged is no change and needs no right, and
+ * the rights asked for are those of the values that differ. An access list that differs is added to
+ * the archive's, and an empty one removes that: to replace it, see VeskChangeAccessList. A handle
+ * must be open for update.
  */
 int16_t VeskChangeArchiveInfo(ARCHIVEHANDLE handle, const char* archive, uint16_t attributes,
                               uint16_t record_length, uint16_t renumber_first,
@@ -1212,9 +1215,10 @@ enum {
 
 /*
  * Merges the changes that two texts have made to a base. Each of the three is a file or a revision,
- * and a missing name is that of the text before it. With a handle, a missing base or first name,
- * and the second name whether given or not, stand for the handle's archive. A base archive without
- * a revision means the nearest ancestor of the other two.
+ * and a missing name is that of the text before it. With a handle, a missing name stands for the
+ * handle's archive, and a name that is given is taken as given: a second file named without a
+ * revision is that file, whose text the merge keeps. A base archive without a revision means the
+ * nearest ancestor of the other two.
  *
  * The base may hold wildcards when it is the only file named. Each match is then merged in turn
  * until one fails; a match without an archive is reported and passed over, and is no failure. The
@@ -1554,8 +1558,9 @@ int16_t get_user_line(char* buffer, uint16_t size) VESK_SYMBOL("_get_user_line")
 
 /*
  * Takes the "-x" benchmark options out of a null-terminated vector, and answers 1 when one of them
- * asks for the report that the other two print. An option whose number does not fit in its 16 bits
- * stays in the vector, for the front end to refuse.
+ * asks for the report that the other two print. An option stays in the vector, for the front end
+ * to refuse, when its number does not fit in its 16 bits or asks for a cache that the engine cannot
+ * take: blocks of 0 bytes, no blocks, or, with the other size as it stands, more than 256 MB.
  */
 int16_t BenchInit(int16_t* count, char** vector) VESK_SYMBOL("_BenchInit");
 int16_t bnchinit(int16_t count, char** vector) VESK_SYMBOL("_bnchinit");

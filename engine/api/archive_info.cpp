@@ -19,6 +19,12 @@ constexpr arc_flags inverted_attributes = arc_flag::no_expand_keywords | arc_fla
 
 constexpr int16_t not_stored = -1;
 
+// How the information shows a value that the archive may lack: as an empty text.
+std::string_view shown(const std::optional<std::string>& value)
+{
+    return value ? std::string_view(*value) : std::string_view();
+}
+
 result with_header(ARCHIVEHANDLE handle, const char* name, archive_work work)
 {
     return with_archive(handle, text_or_empty(name), {.scope = read_scope::header}, work);
@@ -56,15 +62,17 @@ result fill_archive_info(const arc_context& archive, ARCHIVEINFO* info, std::siz
     };
     info->archive = add(platform::host_path(archive.path));
     info->workfile = add(archive.workfile);
-    info->owner = add(archive.owner.value_or(""));
-    info->access_list = add(archive.access_list.value_or(""));
-    info->comment_prefix = add(archive.comment_prefix.value_or(""));
-    info->newline = add(archive.newline.value_or(""));
-    info->column_mask = add(archive.column_mask.value_or(""));
+    info->owner = add(shown(archive.owner));
+    info->access_list = add(shown(archive.access_list));
+    info->comment_prefix = add(shown(archive.comment_prefix));
+    info->newline = add(shown(archive.newline));
+    info->column_mask = add(shown(archive.column_mask));
     return all_fit ? VESK_OK : VESK_E_BUFFER_OVERFLOW;
 }
 
-// Makes the request for those values that are not the archive's own already.
+// Makes the request for those values that are not the archive's own already, compared as the
+// information shows them: a value written back as it was read is no change, and needs no right,
+// also where the archive lacks it.
 result change_what_differs(arc_context& archive, arc_change_req request)
 {
     bool differs = false;
@@ -76,11 +84,11 @@ result change_what_differs(arc_context& archive, arc_change_req request)
     keep_if_new(request.reclen, archive.record_length);
     keep_if_new(request.renumber_parsed, archive.renumbering);
     keep_if_new(request.workfile_name, archive.workfile);
-    keep_if_new(request.owner, archive.owner);
-    keep_if_new(request.access_list, archive.access_list);
-    keep_if_new(request.comment_prefix, archive.comment_prefix);
-    keep_if_new(request.newline, archive.newline);
-    keep_if_new(request.column_mask, archive.column_mask);
+    keep_if_new(request.owner, shown(archive.owner));
+    keep_if_new(request.access_list, shown(archive.access_list));
+    keep_if_new(request.comment_prefix, shown(archive.comment_prefix));
+    keep_if_new(request.newline, shown(archive.newline));
+    keep_if_new(request.column_mask, shown(archive.column_mask));
 
     if (request.attr_set != archive.attributes)
         request.attr_clear = ~request.attr_set;
@@ -117,8 +125,8 @@ int16_t VeskGetArchiveInfoVB1(ARCHIVEHANDLE handle, const char* archive, int16_t
         store_number(locks, opened.locks.size());
         store_text(path, platform::host_path(opened.path));
         store_text(workfile, opened.workfile);
-        store_text(owner, opened.owner.value_or(""));
-        store_text(access_list, opened.access_list.value_or(""));
+        store_text(owner, shown(opened.owner));
+        store_text(access_list, shown(opened.access_list));
         store_text(created, info_time_text(opened.created, options & VESK_ARCHIVE_LONG_DATE));
 
         const int attributes = opened.attributes ^ inverted_attributes;
@@ -154,9 +162,9 @@ int16_t VeskGetArchiveInfoVB2(ARCHIVEHANDLE handle, const char* archive, int16_t
         store_number(renumber_last, opened.renumbering.last_column);
         store_number(renumber_start, opened.renumbering.start);
         store_number(renumber_step, opened.renumbering.step);
-        store_text(comment_prefix, opened.comment_prefix.value_or(""));
-        store_text(newline, opened.newline.value_or(""));
-        store_text(column_mask, opened.column_mask.value_or(""));
+        store_text(comment_prefix, shown(opened.comment_prefix));
+        store_text(newline, shown(opened.newline));
+        store_text(column_mask, shown(opened.column_mask));
         return VESK_OK;
     };
     return api_frame("VeskGetArchiveInfoVB2",

@@ -58,13 +58,14 @@ struct bench_option {
     bool asks_for_report = false;
     int* number = nullptr;
     number_reader read = nullptr;
+    int block_cache_settings::*cache_size = nullptr; // in place of `number`
 };
 
 // The first prefix that matches applies. Block counts and sizes go up to 65,535, and the memory
 // limit, in kilobytes, from -32,768 to 32,767.
 const bench_option options[] = {
-    {"-xvmaxblks", 0, false, &cache_settings.max_blocks, number_as<std::uint16_t>},
-    {"-xvblksize", 0, false, &cache_settings.block_size, number_as<std::uint16_t>},
+    {"-xvmaxblks", 0, false, nullptr, number_as<std::uint16_t>, &block_cache_settings::max_blocks},
+    {"-xvblksize", 0, false, nullptr, number_as<std::uint16_t>, &block_cache_settings::block_size},
     {"-xbmall", shows_times | shows_memory | shows_transfers, true},
     {"-xbmmembreak", shows_memory},
     {"-xbmmemtrace", shows_memory},
@@ -75,8 +76,8 @@ const bench_option options[] = {
 };
 
 // `title` is set by every option that asks for a report. An option whose number does not fit its
-// 16 bits is not taken, so that the front end refuses it as it does any argument that it does not
-// know.
+// 16 bits, or makes a cache that the block-file layer does not take, is not taken, so that the
+// front end refuses it as it does any argument that it does not know.
 bool apply_option(std::string_view argument, std::optional<std::string_view>& title)
 {
     for (const bench_option& option : options) {
@@ -85,7 +86,7 @@ bool apply_option(std::string_view argument, std::optional<std::string_view>& ti
         argument.remove_prefix(option.prefix.size());
         const bool has_title = take_bytes(argument, 1) == ":";
         const auto number = option.read ? option.read(argument) : std::optional(0);
-        if (!number)
+        if (!number || (option.cache_size && !change_cache_size(option.cache_size, *number)))
             return false;
         state.bench_flags |= option.shows;
         if (option.number)

@@ -12,7 +12,7 @@
 #include "engine/services/locale/locale.h"
 #include "engine/services/memory.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace vesk {
 namespace {
@@ -37,13 +37,10 @@ bool oom_retry(int attempt)
     return true;
 }
 
-// A maximum below the minimum lowers the minimum with it, so that a front end that asks for fewer
-// blocks than the default minimum gets a cache of that many rather than an engine that cannot
-// start.
 void start_block_files()
 {
-    const auto& [block_size, min_blocks, max_blocks] = cache_settings;
-    if (xio_init(block_size, std::min(min_blocks, max_blocks), max_blocks))
+    if (xio_init(cache_settings.block_size, cache_settings.starting_minimum(),
+                 cache_settings.max_blocks))
         return;
     if (xio_error() == xio_errors::no_memory)
         fail(gen_err::no_memory);

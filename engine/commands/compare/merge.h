@@ -30,10 +30,10 @@ struct merge_outcome {
 merge_outcome vcs_merge(merge_request request);
 
 // These two take a request whose missing names are empty. The first completes them from the
-// handle's archive, which the second text always is. The second completes them from each other,
-// and merges every match of a base with wildcards until one fails, passing over a match without an
-// archive; it answers the outcome of the last merge that ran, or VESK_E_ARCHIVE_NOT_FOUND when none
-// did.
+// handle's archive and keeps the names given, so that a second text named as a file is merged, not
+// overwritten by a merge without it. The second completes them from each other, and merges every
+// match of a base with wildcards until one fails, passing over a match without an archive; it
+// answers the outcome of the last merge that ran, or VESK_E_ARCHIVE_NOT_FOUND when none did.
 merge_outcome merge_through_handle(merge_request request, arc_context& archive);
 merge_outcome merge_by_name(merge_request request);
 

@@ -68,7 +68,7 @@ merge_outcome merge_through_handle(merge_request request, arc_context& archive)
     request.archive = &archive;
     name_if_missing(request.base, archive.path);
     name_if_missing(request.first, archive.path);
-    request.second.name = archive.path;
+    name_if_missing(request.second, archive.path);
     return vcs_merge(std::move(request));
 }
 

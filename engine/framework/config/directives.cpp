@@ -57,12 +57,14 @@ void set_number(line_ref line)
         settings.*Target = *number;
 }
 
-// The layer keeps each of its sizes in 16 bits, without a sign.
+// The layer keeps each of its sizes in 16 bits, without a sign, and a size that makes a cache it
+// does not take is an unknown parameter too.
 template <int block_cache_settings::*Target>
 void set_cache_size(line_ref line)
 {
-    if (const auto number = line.number<std::uint16_t>(line.argument))
-        cache_settings.*Target = *number;
+    const auto number = line.number<std::uint16_t>(line.argument);
+    if (number && !change_cache_size(Target, *number))
+        line.unknown_parameter(line.argument);
 }
 
 template <std::string setting::*Target>

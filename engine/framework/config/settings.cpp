@@ -1,5 +1,7 @@
 #include "engine/framework/config/settings.h"
 
+#include "engine/services/files/block_file.h"
+
 // The settings that the library exports as data.
 const char* prog = nullptr;
 const char* uid = nullptr;
@@ -32,6 +34,16 @@ exported_storage storage;
 
 running_settings settings;
 block_cache_settings cache_settings;
+
+bool change_cache_size(int block_cache_settings::*size, int value)
+{
+    block_cache_settings changed = cache_settings;
+    changed.*size = value;
+    if (!xio_sizes_fit(changed.block_size, changed.starting_minimum(), changed.max_blocks))
+        return false;
+    cache_settings = changed;
+    return true;
+}
 
 void set_access_db(std::string_view path)
 {

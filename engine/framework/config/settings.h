@@ -5,6 +5,7 @@
 #include "engine/services/text/text.h"
 #include "veskapi.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -110,9 +111,18 @@ struct block_cache_settings {
     int block_size = 4096;
     int min_blocks = 256;
     int max_blocks = 256;
+
+    // A maximum below the minimum lowers the minimum with it, so that a front end that asks for
+    // fewer blocks than the default minimum gets a cache of that many.
+    int starting_minimum() const { return std::min(min_blocks, max_blocks); }
 };
 
 extern block_cache_settings cache_settings;
+
+// Sets one of the sizes when the layer takes the cache that it makes with the others, and answers
+// whether it did. Front ends and directives change the sizes only through this, so that no setting
+// they make keeps the engine from starting.
+bool change_cache_size(int block_cache_settings::*size, int value);
 
 // The characters with a meaning in descriptions, templates and revision specifications.
 namespace special_chars {

@@ -167,12 +167,18 @@ xio_statistics& xio_stats()
     return xio.stats;
 }
 
+bool xio_sizes_fit(std::int64_t block_size, std::int64_t min_blocks, std::int64_t max_blocks)
+{
+    return block_size >= xio_least_block_size && min_blocks >= 0 && max_blocks >= 1 &&
+           min_blocks <= max_blocks && max_blocks <= xio_most_cache_bytes / block_size;
+}
+
 bool xio_init(int block_size, int min_blocks, int max_blocks)
 {
     xio.error = xio_errors::none;
     const auto is_open = [](const auto& slot) { return slot != nullptr; };
-    if (std::any_of(xio.slots.begin(), xio.slots.end(), is_open) || max_blocks < min_blocks ||
-        block_size < 1 || max_blocks < 1)
+    if (std::any_of(xio.slots.begin(), xio.slots.end(), is_open) ||
+        !xio_sizes_fit(block_size, min_blocks, max_blocks))
         return xio_fail(xio_errors::bad_init);
 
     xio.spare.clear();

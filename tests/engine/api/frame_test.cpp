@@ -1,6 +1,9 @@
 // What every operation has in common: the start-up, the streams, the trace and the way it ends.
+#include "engine/framework/config/settings.h"
 #include "platform/mailbox.h"
 #include "tests/support/engine.h"
+
+#include <span>
 
 namespace vesk::test {
 namespace {
@@ -17,6 +20,16 @@ constexpr long long records_room = 64 * 1024;
 
 class frame : public engine_test {
 protected:
+    // A front end's vector of these words, closed by a null.
+    static std::vector<char*> command_line(std::span<std::string> words)
+    {
+        std::vector<char*> vector;
+        for (std::string& word : words)
+            vector.push_back(word.data());
+        vector.push_back(nullptr);
+        return vector;
+    }
+
     // The most memory that the block cache has held, as the benchmark report gives it; -1 without
     // it.
     long long cache_high_water()
@@ -79,11 +92,11 @@ TEST_F(frame, closing_all_heeds_the_environment_again_and_restarts_a_nameless_en
     EXPECT_EQ(check_out("a.txt"), VESK_E_PROMPT);
 }
 
+// Neither an option nor a directive sets a cache that the block-file layer refuses, so the settings
+// are made so here.
 TEST_F(frame, a_front_ends_start_that_failed_does_not_answer_success)
 {
-    std::string words[] = {"front", "-xvblksize=0"};
-    char* vector[] = {words[0].data(), words[1].data(), nullptr};
-    bnchinit(2, vector);
+    cache_settings.block_size = 0;
     EXPECT_EQ(vcs_init("front"), 0);
 }
 
@@ -281,10 +294,7 @@ TEST_F(frame, benchmark_options_are_taken_out_and_ask_for_a_report)
     std::string words[] = {"front",           "-xbmio:title",          "file",
                            "-xmemlimit=64",   "-xmemlimit=4294967297", "-xmemlimit=70000",
                            "-xvmaxblks=4096", "-xvmaxblks=65536",      "-xvblksize=-1"};
-    std::vector<char*> vector;
-    for (std::string& word : words)
-        vector.push_back(word.data());
-    vector.push_back(nullptr);
+    std::vector<char*> vector = command_line(words);
     auto count = static_cast<int16_t>(std::size(words));
     EXPECT_EQ(BenchInit(&count, vector.data()), 1);
     ASSERT_EQ(count, 6);
@@ -335,6 +345,26 @@ TEST_F(frame, a_cache_below_the_default_minimum_serves)
     const long long block_memory = cache_high_water();
     EXPECT_GE(block_memory, 64 * block_size);
     EXPECT_LT(block_memory, 64 * block_size + records_room);
+}
+
+// The layer takes no block of no bytes, no cache without blocks and none that holds more than 256
+// MB when full. Such an option is left to the front end, and the engine starts with the others.
+TEST_F(frame, a_cache_that_the_block_layer_cannot_take_is_left_to_the_front_end)
+{
+    std::string words[] = {"front",           "-xvmaxblks=0",     "-xvblksize=0",
+                           "-xvblksize=8192", "-xvmaxblks=32769", "-xvmaxblks=32768",
+                           "-xbmmem"};
+    std::vector<char*> vector = command_line(words);
+    auto count = static_cast<int16_t>(std::size(words));
+    ASSERT_EQ(BenchInit(&count, vector.data()), 1);
+    EXPECT_THAT(std::vector<std::string>(vector.begin(), vector.begin() + count),
+                ElementsAre("front", "-xvmaxblks=0", "-xvblksize=0", "-xvmaxblks=32769"));
+
+    add_revision("a.txt", "one\n");
+    EXPECT_TRUE(get("a.txt") == "one\n");
+    const long long block_memory = cache_high_water();
+    EXPECT_GE(block_memory, 256 * 8192);
+    EXPECT_LT(block_memory, 256 * 8192 + records_room);
 }
 
 TEST_F(frame, the_devices_notification_is_posted_only_to_a_window)

@@ -2,6 +2,8 @@
 #include "tests/support/engine.h"
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <span>
 
 namespace vesk::test {
@@ -47,20 +49,20 @@ protected:
                record('D', hex("1E25 4863")) + record('E', description);
     }
 
-    static std::string sample()
+    static std::string sample(bool with_comment_prefix = true)
     {
         std::vector<std::string> revisions;
         for (const std::string number : {"1.0", "1.1", "1.1.1.0", "1.1.2.0", "1.1.1.1"})
             revisions.push_back(bytes::delta(number, bytes::insert(number), details("d" + number)));
         revisions.push_back(bytes::head("1.2", "head", details("newest")));
         return bytes::archive(
-            revisions, record('U', counted("own")) + record('P', hex("0029")) +
-                           record('Z', hex("0050")) + record('X', hex("1E25 4863")) +
-                           record('\\', hex("0049 0050 0000000A 00000005")) +
-                           record('T', counted("# ")) + named('S', "rel", "1.1") +
-                           named('S', "side", "1.1.1") + named('S', "also", "1.1") +
-                           named('^', "qa", "1.1") + bytes::lock("jo", "1.1", "1.1.3.0") +
-                           bytes::lock("al", "1.2", "1.3") + bytes::lock("cy", "1.1", "1.1.4.0"));
+            revisions,
+            record('U', counted("own")) + record('P', hex("0029")) + record('Z', hex("0050")) +
+                record('X', hex("1E25 4863")) + record('\\', hex("0049 0050 0000000A 00000005")) +
+                (with_comment_prefix ? record('T', counted("# ")) : "") + named('S', "rel", "1.1") +
+                named('S', "side", "1.1.1") + named('S', "also", "1.1") + named('^', "qa", "1.1") +
+                bytes::lock("jo", "1.1", "1.1.3.0") + bytes::lock("al", "1.2", "1.3") +
+                bytes::lock("cy", "1.1", "1.1.4.0"));
     }
 
     static std::string code(int result) { return "<" + std::to_string(result) + ">"; }
@@ -155,9 +157,8 @@ TEST_F(information, an_unchanged_record_layout_is_written_back_without_the_right
     };
     output();
     EXPECT_EQ(change(80, 5, nullptr), VESK_OK);
-    EXPECT_EQ(output(), "");
     EXPECT_EQ(change(80, 5, ""), VESK_OK);
-    EXPECT_EQ(output(), "Modified archive \"a.c_v\".\n");
+    EXPECT_EQ(output(), "");
     EXPECT_EQ(read_file("a.c_v"), sample());
     const struct {
         int record_length;
@@ -169,6 +170,105 @@ TEST_F(information, an_unchanged_record_layout_is_written_back_without_the_right
         EXPECT_THAT(output(), HasSubstr(" not allowed by \"ann\"\n"));
     }
     EXPECT_EQ(read_file("a.c_v"), sample());
+}
+
+// The values of VeskGetArchiveInfo, as VeskChangeArchiveInfo takes them back.
+struct info_values {
+    uint16_t attributes, record_length, renumber_first, renumber_last;
+    int32_t renumber_start, renumber_step;
+    std::string workfile, owner, access_list, comment_prefix, newline, column_mask;
+
+    bool operator==(const info_values&) const = default;
+    friend void PrintTo(const info_values& v, std::ostream* out)
+    {
+        *out << v.attributes << ' ' << v.record_length << ' ' << v.renumber_first << '-'
+             << v.renumber_last << ' ' << v.renumber_start << '+' << v.renumber_step << " |"
+             << v.workfile << '|' << v.owner << '|' << v.access_list << '|' << v.comment_prefix
+             << '|' << testing::PrintToString(v.newline) << '|' << v.column_mask << '|';
+    }
+};
+
+info_values read_info()
+{
+    buffer bytes(1024);
+    const ARCHIVEINFO& info = *as<ARCHIVEINFO>(bytes);
+    EXPECT_EQ(VeskGetArchiveInfo(by_name, "a.c", as<ARCHIVEINFO>(bytes), bytes.size()), VESK_OK);
+    const auto text = [&](int16_t offset) {
+        return std::string(&bytes[offsetof(ARCHIVEINFO, texts) + offset]);
+    };
+    return {info.attributes,           info.record_length,  info.renumber_first,
+            info.renumber_last,        info.renumber_start, info.renumber_step,
+            text(info.workfile),       text(info.owner),    text(info.access_list),
+            text(info.comment_prefix), text(info.newline),  text(info.column_mask)};
+}
+
+int write_info(const info_values& values)
+{
+    return VeskChangeArchiveInfo(
+        by_name, "a.c", values.attributes, values.record_length, values.renumber_first,
+        values.renumber_last, values.renumber_start, values.renumber_step, values.workfile.c_str(),
+        values.owner.c_str(), values.access_list.c_str(), values.comment_prefix.c_str(),
+        values.newline.c_str(), values.column_mask.c_str());
+}
+
+// A value written back as it was read is no change and needs no right, also the empty text of a
+// value that the archive lacks. So a host that reads the record, changes one value and writes it
+// back needs that value's right only, and changes that value only.
+TEST_F(information, a_value_written_back_as_it_was_read_needs_no_right)
+{
+    const auto act_as = [](const std::string& rights) {
+        configure("");
+        write_file("users", "USER ann (" + rights + ")\n");
+        std::filesystem::remove("access.db");
+        ASSERT_EQ(VeskMakeDB("access.db", "users", nullptr), VESK_OK);
+        configure("ACCESSDB=access.db\nVCSID ann\n");
+    };
+    // Without a comment prefix, a newline, an access list or a column mask; the first without an
+    // owner, a record layout or a renumbering as well.
+    const std::string archive = sample(false);
+    act_as("GET");
+    for (const std::string& lacking : {bytes::archive_of({"1.1"}), archive}) {
+        write_file("a.c_v", lacking);
+        const info_values read = read_info();
+        EXPECT_EQ(std::tuple(read.comment_prefix, read.newline, read.access_list, read.column_mask),
+                  std::tuple("", "", "", ""));
+        output();
+        EXPECT_EQ(write_info(read), VESK_OK);
+        EXPECT_EQ(output(), "");
+        EXPECT_EQ(read_file("a.c_v"), lacking);
+    }
+    const info_values read = read_info();
+
+    const struct {
+        const char* field;
+        const char* right;
+        std::function<void(info_values&)> change;
+    } fields[] = {
+        {"attributes", "CHANGEPROTECTION",
+         [](info_values& v) { v.attributes ^= VESK_ATTR_WRITEPROTECT; }},
+        {"record length", "CHANGEPROTECTION", [](info_values& v) { v.record_length = 0; }},
+        {"renumbering", "CHANGEPROTECTION", [](info_values& v) { v.renumber_step = 7; }},
+        {"column mask", "CHANGEPROTECTION", [](info_values& v) { v.column_mask = "1-6"; }},
+        {"workfile", "CHANGEWORKFILENAME", [](info_values& v) { v.workfile = "b.c"; }},
+        {"owner", "CHANGEOWNER", [](info_values& v) { v.owner = "new"; }},
+        {"no owner", "CHANGEOWNER", [](info_values& v) { v.owner = ""; }},
+        {"access list", "CHANGEACCESSLIST", [](info_values& v) { v.access_list = "ann,bob"; }},
+        {"comment prefix", "CHANGECOMMENTDELIMITER",
+         [](info_values& v) { v.comment_prefix = "// "; }},
+        {"newline", "CHANGECOMMENTDELIMITER", [](info_values& v) { v.newline = "\r\n"; }},
+    };
+    for (const auto& [field, right, change] : fields) {
+        SCOPED_TRACE(field);
+        info_values changed = read;
+        change(changed);
+        act_as("GET");
+        EXPECT_EQ(write_info(changed), VESK_E_ACCESS_VIOLATION);
+        EXPECT_EQ(read_file("a.c_v"), archive);
+        act_as("GET, "s + right);
+        EXPECT_EQ(write_info(changed), VESK_OK);
+        EXPECT_EQ(read_info(), changed);
+        write_file("a.c_v", archive);
+    }
 }
 
 TEST_F(information, locks_are_selected_and_packed)

@@ -253,12 +253,49 @@ TEST_F(merge, finds_the_nearest_ancestor_at_any_depth_and_labels_revisions)
     const ARCHIVEHANDLE handle = open_for_update("a.c");
     EXPECT_EQ(merged_revisions(nullptr, nullptr, "1.1.1.0", "1.2", handle),
               "trunk\n-\nbranch\n-\nc\n");
-    // With a handle, the second text is the archive's even when a file is named for it.
-    write_file("two", "unrelated\n");
-    EXPECT_EQ(VeskMerge(handle, nullptr, nullptr, nullptr, "1.1.1.0", "two", nullptr, "out",
+    EXPECT_EQ(VeskCloseArchive(handle), VESK_OK);
+}
+
+// With a handle, a second text named as a file is that file, so the merge that takes its place by
+// default keeps the user's own lines.
+TEST_F(merge, a_second_file_named_beside_a_handle_is_taken_as_given)
+{
+    add_revision("m.c", "a\nb\nc\n");
+    add_revision("m.c", "a\nB\nc\n");
+    write_file("m.c", "a\nB\nc\nmine\n");
+    const ARCHIVEHANDLE handle = open_for_update("m.c");
+    EXPECT_EQ(VeskMerge2(handle, nullptr, "1.1", nullptr, "1.2", "m.c", nullptr, nullptr,
+                         &conflicts, nullptr, VESK_MERGE_OVERWRITE),
+              VESK_OK);
+    EXPECT_EQ(read_file("m.c"), "a\nB\nc\nmine\n");
+    EXPECT_EQ(conflicts, 0);
+
+    write_file("two", "a\nb\nc\ntheirs\n");
+    EXPECT_EQ(VeskMerge(handle, nullptr, "1.1", nullptr, "1.2", "two", nullptr, "out",
                         VESK_MERGE_OVERWRITE),
               VESK_OK);
-    EXPECT_EQ(read_file("out"), "trunk\n-\nbranch\n-\nc\n");
+    EXPECT_EQ(read_file("out"), "a\nB\nc\ntheirs\n");
+    EXPECT_EQ(VeskCloseArchive(handle), VESK_OK);
+}
+
+// A second file that is missing stands for the handle's archive, and so does one that is named in
+// an automatic merge, which merges the configured branch into the archive's workfile.
+TEST_F(merge, an_automatic_merge_through_a_handle_goes_into_its_workfile)
+{
+    add_revision("m.c", "a\n-\nb\n", nullptr, {.version = "BASE"});
+    add_revision("m.c", "branch\n-\nb\n", nullptr, {.version = "BRANCH"});
+    configure("BASEVERSION BASE\nBRANCHVERSION BRANCH");
+    write_file("other", "a\n-\nother\n");
+    const ARCHIVEHANDLE handle = open_for_update("m.c");
+    for (const char* second : {static_cast<const char*>(nullptr), "other"}) {
+        SCOPED_TRACE(second ? second : "none");
+        write_file("m.c", "a\n-\nwork\n");
+        EXPECT_EQ(VeskMerge2(handle, nullptr, nullptr, nullptr, nullptr, second, nullptr, nullptr,
+                             &conflicts, nullptr, VESK_MERGE_AUTOMATIC | VESK_MERGE_OVERWRITE),
+                  VESK_OK);
+        EXPECT_EQ(read_file("m.c"), "branch\n-\nwork\n");
+        EXPECT_EQ(read_file("other"), "a\n-\nother\n");
+    }
     EXPECT_EQ(VeskCloseArchive(handle), VESK_OK);
 }
 

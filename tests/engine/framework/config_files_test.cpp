@@ -63,9 +63,13 @@ TEST_F(config_files, faults_of_a_whole_file)
 TEST_F(config_files, conditions_choose_lines)
 {
     write_file("folder/file", "");
+    ASSERT_EQ(run_program({"mkfifo", "pipe"}).exit_code, 0);
     const std::pair<std::string, bool> cases[] = {
         {"%exists(folder) & %EXISTS ( folder/file )", true},
         {"%exists(nothing)", false},
+        // A pipe or a device is neither a file nor a directory.
+        {"%exists(pipe) | %file(pipe) | %dir(pipe)", false},
+        {"%exists(/dev/null) | %file(/dev/null) | %dir(/dev/null)", false},
         {"%file(folder)", false},
         {"%file(folder/file) & %dir(folder)", true},
         {"%dir(folder/file) | %dir($(UNSET))", false},

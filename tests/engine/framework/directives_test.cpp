@@ -205,6 +205,8 @@ TEST_F(directives, a_bad_word_is_reported_and_reading_goes_on)
         {"VBLOCKSIZE 65536", "unknown VBLOCKSIZE parameter \"65536\"."},
         {"VMINBLOCKS 70000", "unknown VMINBLOCKS parameter \"70000\"."},
         {"VMAXBLOCKS -1", "unknown VMAXBLOCKS parameter \"-1\"."},
+        {"VMAXBLOCKS 0", "unknown VMAXBLOCKS parameter \"0\"."},
+        {"VBLOCKSIZE 0", "unknown VBLOCKSIZE parameter \"0\"."},
         {"DIAGNOSTIC 100000001", "unknown DIAGNOSTIC parameter \"100000001\"."},
         {"VLOGIN 1006a", "unknown VLOGIN parameter \"1006a\"."},
         {"RECORDLENGTH .dat 65616", "unknown RECORDLENGTH parameter \"65616\"."},
@@ -235,6 +237,20 @@ TEST_F(directives, a_bad_word_is_reported_and_reading_goes_on)
         EXPECT_EQ(item(VESK_CFG_MULTILOCK_USER), "0");
         EXPECT_EQ(numbers(), defaults);
     }
+}
+
+// A size is taken only when the block-file layer takes the cache that it makes with the others, so
+// that no directive keeps the engine from starting. A minimum of none is taken.
+TEST_F(directives, a_cache_size_is_taken_where_the_block_layer_takes_the_cache)
+{
+    listen_to_errors();
+    EXPECT_EQ(read("VBLOCKSIZE 8192\nVMAXBLOCKS 32769\nVMINBLOCKS 0\nVMAXBLOCKS 32768\n"
+                   "VBLOCKSIZE 8193\nVMINBLOCKS 65535"),
+              0);
+    EXPECT_THAT(heard, ElementsAre("4 t.cfg:2 VMAXBLOCKS 32769", "4 t.cfg:5 VBLOCKSIZE 8193"));
+    EXPECT_EQ(
+        std::tuple(cache_settings.block_size, cache_settings.min_blocks, cache_settings.max_blocks),
+        std::tuple(8192, 65535, 32768));
 }
 
 TEST_F(directives, a_fatal_line_gives_its_code_and_its_place)

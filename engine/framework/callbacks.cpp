@@ -53,6 +53,7 @@ int call_host(int number, const Args&... args)
         return 0;
     const scoped_value outer(state.deferred_abort, std::nullopt);
     const int reply = reinterpret_cast<procedure>(state.callback_table[number])(for_host(args)...);
+    platform::forget_current_directory();
     if (state.deferred_abort)
         vcs_abort(*state.deferred_abort);
     return reply;

@@ -37,6 +37,7 @@ struct xio_file {
     std::string name_format; // of a unique name that is not chosen yet
     std::string native;      // of the disk file that this handle made
     unsigned flags = 0;
+    platform::file_status found{}; // when it was opened, under its share mode
     file_offset size = 0;
     file_offset disk_size = 0;
     file_offset position = 0;

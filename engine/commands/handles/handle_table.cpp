@@ -117,7 +117,7 @@ outcome<archive_names> find_archive(const archive_names& names, unsigned naming)
     auto files = compute_files(names.archive, names.workfile, naming);
     if (!files)
         return failure{err_result_code(files.error())};
-    if (!name_is_taken(files->archive))
+    if (!is_kept_marked_file(files->archive) && !name_is_taken(files->archive))
         return failure{VESK_E_ARCHIVE_NOT_FOUND};
     return archive_names{std::move(files->archive), std::move(files->workfile)};
 }
@@ -195,6 +195,7 @@ result with_handle(ARCHIVEHANDLE handle, const archive_use& use, archive_work wo
 archive_visit with_named_archive(const archive_names& names, const archive_use& use,
                                  archive_work work)
 {
+    const marked_file_kept marked;
     const auto paths = find_archive(names, use.naming);
     if (!paths)
         return {paths.error()};
@@ -225,6 +226,7 @@ archive_visit with_created_archive(const archive_names& paths, archive_work crea
 outcome<ARCHIVEHANDLE> open_archive_handle(const archive_names& names, const archive_use& use,
                                            archive_work accept)
 {
+    const marked_file_kept marked;
     const auto paths = find_archive(names, use.naming);
     if (!paths)
         return failure{paths.error()};

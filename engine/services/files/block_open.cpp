@@ -165,9 +165,8 @@ bool xio_flush(xio_handle handle)
     xio_file* file = file_of(handle);
     if (!file || (!file->disk && !make_disk_file(*file)))
         return false;
-    for (const auto& [number, block] : file->blocks)
-        if (!xio_write_back(*block))
-            return false;
+    if (!xio_write_back_all(*file))
+        return false;
     if (file->disk_size != file->size && !file->disk.truncate(file->size))
         return xio_fail(xio_errors::cant_write);
     file->disk_size = file->size;

@@ -85,7 +85,8 @@ block_file log_open_checked(std::string_view path, unsigned xio_flags = 0);
 
 // While one lives, the archive whose signature naming read last stays open, so that an archive
 // opened for reading by the same name is not opened again. It is given up when an exclusion is
-// needed for that reading, since the exclusion must come first, and when the keeper ends.
+// needed for that reading, since the exclusion must come first, when any archive is opened, and
+// when the keeper ends, which is to be as soon as the archive is open.
 class marked_file_kept {
 public:
     marked_file_kept();

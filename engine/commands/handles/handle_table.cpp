@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace vesk {
 namespace {
@@ -195,12 +196,13 @@ result with_handle(ARCHIVEHANDLE handle, const archive_use& use, archive_work wo
 archive_visit with_named_archive(const archive_names& names, const archive_use& use,
                                  archive_work work)
 {
-    const marked_file_kept marked;
+    std::optional<marked_file_kept> marked(std::in_place);
     const auto paths = find_archive(names, use.naming);
     if (!paths)
         return {paths.error()};
     slot_owner owner;
     open_archive& archive = owner.open(*paths, mode_for(use.intent), use.scope);
+    marked.reset();
     const bool changes = use.intent == archive_intent::change;
     const result code =
         changes ? run_change(archive, [&] { return archive.sole_change(use.scope, work); })
@@ -226,13 +228,14 @@ archive_visit with_created_archive(const archive_names& paths, archive_work crea
 outcome<ARCHIVEHANDLE> open_archive_handle(const archive_names& names, const archive_use& use,
                                            archive_work accept)
 {
-    const marked_file_kept marked;
+    std::optional<marked_file_kept> marked(std::in_place);
     const auto paths = find_archive(names, use.naming);
     if (!paths)
         return failure{paths.error()};
     slot_owner owner;
-    if (const result refusal =
-            accept(owner.open(*paths, mode_for(use.intent), use.scope).context()))
+    arc_context& opened = owner.open(*paths, mode_for(use.intent), use.scope).context();
+    marked.reset();
+    if (const result refusal = accept(opened))
         return failure{finish_visit(owner, refusal, false).code};
     return owner.hand_to_host();
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 #include <unistd.h>
 
@@ -17,6 +18,14 @@ struct path_state {
 };
 
 path_state state;
+
+// The process's directory, once it is known to `current_directory_kept`.
+struct kept_directory {
+    bool keeps = false;
+    std::optional<std::string> directory;
+};
+
+thread_local kept_directory kept;
 
 char upper(char letter)
 {
@@ -72,9 +81,14 @@ std::optional<std::string> drive_root(char drive)
 
 std::optional<std::string> process_directory()
 {
+    if (kept.directory)
+        return kept.directory;
     std::array<char, path_limit> buffer;
-    return getcwd(buffer.data(), buffer.size()) ? std::optional<std::string>(buffer.data())
-                                                : std::nullopt;
+    if (!getcwd(buffer.data(), buffer.size()))
+        return std::nullopt;
+    if (kept.keeps)
+        kept.directory = buffer.data();
+    return std::string(buffer.data());
 }
 
 // A drive's current directory is the process's when that lies on it, else its root.
@@ -241,6 +255,21 @@ std::optional<std::string> resolved_path(std::string_view path)
 void set_lead_byte_test(bool (*is_lead_byte)(char))
 {
     state.is_lead_byte = is_lead_byte;
+}
+
+current_directory_kept::current_directory_kept() : outer_keeps_(std::exchange(kept.keeps, true))
+{
+    kept.directory.reset();
+}
+
+current_directory_kept::~current_directory_kept()
+{
+    kept = {outer_keeps_};
+}
+
+void forget_current_directory()
+{
+    kept.directory.reset();
 }
 
 char current_drive()

@@ -34,6 +34,22 @@ void set_lead_byte_test(bool (*is_lead_byte)(char));
 // names are the system's, and stay as they are where the engine's rules would change them.
 std::size_t spelled_by_host(std::string_view path);
 
+// While one lives, this thread asks the system for the host's current directory only once until the
+// host has had a turn, for the library never changes it. Each starts and ends unknowing.
+class current_directory_kept {
+public:
+    current_directory_kept();
+    current_directory_kept(const current_directory_kept&) = delete;
+    current_directory_kept& operator=(const current_directory_kept&) = delete;
+    ~current_directory_kept();
+
+private:
+    bool outer_keeps_;
+};
+
+// After the host has run, which may have changed its directory.
+void forget_current_directory();
+
 // A drive is its letter, and 0 is the current one.
 char current_drive();
 bool change_drive(char drive);

@@ -7,6 +7,7 @@
 #include "engine/services/system/environment.h"
 #include "engine/services/text/bytes.h"
 #include "engine/services/text/text.h"
+#include "platform/paths.h"
 
 namespace vesk {
 namespace {
@@ -51,6 +52,7 @@ std::unique_lock<std::recursive_mutex> engine_turn()
 std::int16_t entry_frame(function_ref<result()> work) noexcept
 {
     const auto turn = engine_turn();
+    const platform::current_directory_kept directory;
     const result code = recover(work);
     flush_streams();
     return static_cast<std::int16_t>(code);

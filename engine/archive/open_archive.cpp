@@ -17,6 +17,16 @@ namespace {
 using platform::file_error;
 using platform::host_path;
 
+// The archive that naming has opened to read its signature.
+struct marked_file {
+    int keepers = 0;
+    std::string path; // in full
+    block_file file;
+};
+
+// Never destroyed, as the block files are not.
+marked_file& marked = *new marked_file;
+
 constexpr std::string_view working_copy_name = "__vwlog_._v_";
 constexpr std::string_view saved_tail_name = "_logtmp_._v_";
 constexpr std::string_view first_tail_name = "_logold_._v_";
@@ -37,6 +47,22 @@ block_file open_as_archive(std::string_view path, unsigned xio_flags)
     if (!file.is_open())
         fail(gen_err::not_an_archive, host_path(path));
     return file;
+}
+
+// Gives up the kept file in any case, so that its share mode keeps nobody waiting.
+block_file take_marked_file(std::string_view path)
+{
+    const bool serves = is_kept_marked_file(path);
+    block_file file = std::exchange(marked, {marked.keepers}).file;
+    return serves ? std::move(file) : block_file();
+}
+
+// What naming opened serves unless a semaphore was taken since, which must come first.
+block_file open_for_reading(block_file marked_file, std::string_view path, const exclusion& held)
+{
+    if (marked_file.is_open() && !held.holds_semaphore())
+        return marked_file;
+    return open_as_archive(path, 0);
 }
 
 // The working copy is made by reading the whole archive, so a file that cannot be read is told
@@ -76,12 +102,41 @@ block_file log_open_checked(std::string_view path, unsigned xio_flags)
     return file.is_open() && log_has_signature(file.get()) ? std::move(file) : block_file();
 }
 
+marked_file_kept::marked_file_kept()
+{
+    ++marked.keepers;
+}
+
+marked_file_kept::~marked_file_kept()
+{
+    marked = {marked.keepers - 1};
+}
+
+bool is_kept_marked_file(std::string_view path)
+{
+    return marked.file.is_open() && marked.path == path_full(path);
+}
+
+bool marked_files_kept()
+{
+    return marked.keepers > 0;
+}
+
+void keep_marked_file(std::string path, block_file file)
+{
+    if (marked_files_kept())
+        marked = {marked.keepers, std::move(path), std::move(file)};
+}
+
 open_archive::open_archive(std::string_view path, archive_mode mode, read_scope scope) : mode_(mode)
 {
     context_.path = path_full(path);
     const bool reads_only = mode == archive_mode::read;
-    if (!reads_only)
+    block_file marked_file = take_marked_file(context_.path);
+    if (!reads_only) {
+        marked_file = {};
         require_project_free(context_.path);
+    }
     exclusion_ = exclusion(context_.path, reads_only ? open_mode::read : open_mode::update,
                            msg_archive_label);
     if (mode == archive_mode::update_or_create)
@@ -95,7 +150,7 @@ open_archive::open_archive(std::string_view path, archive_mode mode, read_scope 
     const bool copies = mode_ == archive_mode::update && !in_place_;
     file_ = in_place_ ? open_in_place(context_.path)
             : copies  ? open_to_copy(context_.path)
-                      : open_as_archive(context_.path, 0);
+                      : open_for_reading(std::move(marked_file), context_.path, exclusion_);
     context_.handle = file_.get();
     if (copies) {
         context_.handle = new_file();

@@ -17,6 +17,7 @@ constexpr std::int32_t zero = 0;
 struct callback_state {
     std::array<VESK_CALLBACK, VESK_CB_CFG_DIR_APPEND + 1> callback_table{};
     std::optional<result> deferred_abort;
+    std::uint64_t turns = 0;
 };
 
 callback_state state;
@@ -52,7 +53,9 @@ int call_host(int number, const Args&... args)
     if (!callback_registered(number))
         return 0;
     const scoped_value outer(state.deferred_abort, std::nullopt);
+    ++state.turns;
     const int reply = reinterpret_cast<procedure>(state.callback_table[number])(for_host(args)...);
+    platform::forget_current_directory();
     if (state.deferred_abort)
         vcs_abort(*state.deferred_abort);
     return reply;
@@ -87,6 +90,11 @@ bool callback_registered(int number)
 void yield_to_host()
 {
     do_callback(VESK_CB_YIELD);
+}
+
+std::uint64_t host_turns()
+{
+    return state.turns;
 }
 
 void without_yielding(function_ref<void()> work)

@@ -22,6 +22,10 @@ bool callback_registered(int number);
 // Lets the host work, and cancel. Every long loop calls it, once for each 8,192 lines or 64 KB.
 void yield_to_host();
 
+// How many times the host's procedures have been called: when this has not changed, the host has
+// done nothing meanwhile on this operation's behalf.
+std::uint64_t host_turns();
+
 // For clean-up, which a host that is already cancelling would otherwise cancel too.
 void without_yielding(function_ref<void()> work);
 

@@ -20,8 +20,7 @@ replacement_options options_for(std::string_view path)
 {
     if (path.empty())
         fail(gen_err::cant_create, work_label, "");
-    const auto status = platform::status_of(path);
-    return {.keep_mode = status && status->kind >= platform::file_kind::character_device};
+    return {};
 }
 
 void write_to_standard_output(const text_range& text)

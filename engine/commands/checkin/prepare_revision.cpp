@@ -2,6 +2,7 @@
 #include "engine/archive/text/text_compare.h"
 #include "engine/commands/checkin/new_revision.h"
 #include "engine/commands/checkin/put_checks.h"
+#include "engine/framework/callbacks.h"
 #include "engine/framework/config/settings.h"
 #include "engine/framework/errors.h"
 #include "engine/framework/files/checked.h"
@@ -32,9 +33,9 @@ file_snapshot snapshot_of_workfile(std::string_view path, const block_file& file
 
 // The workfile as it was compared, when it does not differ from its parent.
 std::optional<file_snapshot> unchanged_test(const arc_context& archive, const put_request& request,
-                                            const new_revision& revision)
+                                            const new_revision& revision,
+                                            const block_file& workfile)
 {
-    const block_file workfile = open_checked(work_label, request.workfile);
     if (!same_text(revision.parent_text->range, whole_file(workfile.get()),
                    {archive.record_length, revision.column_mask, request.ignore_white}))
         return std::nullopt;
@@ -74,10 +75,12 @@ kw_info keywords_of(const arc_context& archive, const new_revision& revision)
             .record_length = archive.record_length};
 }
 
-// The workfile is opened afresh, because it may have been edited while the host was being asked.
-void copy_in_text(const arc_context& archive, std::string_view path, new_revision& revision)
+// The workfile is opened afresh where it may have been edited while the host was being asked.
+void copy_in_text(const arc_context& archive, std::string_view path, new_revision& revision,
+                  block_file workfile)
 {
-    const block_file workfile = open_checked(work_label, path);
+    if (!workfile.is_open())
+        workfile = open_checked(work_label, path);
     revision.workfile = snapshot_of_workfile(path, workfile);
     revision.workfile_time = date_from_time(revision.workfile.status.modified);
     revision.checkin_time = date_now();
@@ -103,12 +106,15 @@ new_revision prepare_revision(const arc_context& archive, const put_request& req
     new_revision revision{
         .place = place, .column_mask = std::move(column_mask), .attribute = request.attribute};
     const std::string number = rev_to_string(place.number);
+    block_file compared;
     if (!place.parent) {
         revision.described = describe(archive, request, msg_initial_revision);
         Report(standard_stream::output, msg_first_revision, number);
     } else {
         revision.parent_text = regen_text(archive, *place.parent);
-        const auto unchanged = unchanged_test(archive, request, revision);
+        const std::uint64_t turns = host_turns();
+        compared = open_checked(work_label, request.workfile);
+        const auto unchanged = unchanged_test(archive, request, revision, compared);
         if (unchanged && !stores_unchanged(request)) {
             revision.refused = true;
             revision.workfile = *unchanged;
@@ -117,8 +123,10 @@ new_revision prepare_revision(const arc_context& archive, const put_request& req
         Report(standard_stream::output, msg_new_revision, number,
                rev_to_string(place.parent->number));
         revision.described = describe(archive, request, unchanged ? msg_no_change.text() : "");
+        if (revision.described.asked || host_turns() != turns)
+            compared = {};
     }
-    copy_in_text(archive, request.workfile, revision);
+    copy_in_text(archive, request.workfile, revision, std::move(compared));
     return revision;
 }
 

@@ -70,13 +70,13 @@ const workfile_fate* fate_in(const std::function<void()>& action, std::string_vi
 
 } // namespace
 
+// The status is the one that the file had before any of it was read.
 std::optional<file_snapshot> take_snapshot(std::string_view path, xio_handle file)
 {
-    const auto status = xio_disk_file(file).status();
     const auto digest = digest_of(file);
-    if (!status || !digest)
+    if (!digest)
         return std::nullopt;
-    return file_snapshot{path_full(path), *status, *digest};
+    return file_snapshot{path_full(path), xio_found_status(file), *digest};
 }
 
 std::optional<file_snapshot> take_snapshot(std::string_view path)

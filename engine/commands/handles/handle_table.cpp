@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace vesk {
 namespace {
@@ -117,7 +118,7 @@ outcome<archive_names> find_archive(const archive_names& names, unsigned naming)
     auto files = compute_files(names.archive, names.workfile, naming);
     if (!files)
         return failure{err_result_code(files.error())};
-    if (!name_is_taken(files->archive))
+    if (!is_kept_marked_file(files->archive) && !name_is_taken(files->archive))
         return failure{VESK_E_ARCHIVE_NOT_FOUND};
     return archive_names{std::move(files->archive), std::move(files->workfile)};
 }
@@ -195,11 +196,13 @@ result with_handle(ARCHIVEHANDLE handle, const archive_use& use, archive_work wo
 archive_visit with_named_archive(const archive_names& names, const archive_use& use,
                                  archive_work work)
 {
+    std::optional<marked_file_kept> marked(std::in_place);
     const auto paths = find_archive(names, use.naming);
     if (!paths)
         return {paths.error()};
     slot_owner owner;
     open_archive& archive = owner.open(*paths, mode_for(use.intent), use.scope);
+    marked.reset();
     const bool changes = use.intent == archive_intent::change;
     const result code =
         changes ? run_change(archive, [&] { return archive.sole_change(use.scope, work); })
@@ -225,12 +228,14 @@ archive_visit with_created_archive(const archive_names& paths, archive_work crea
 outcome<ARCHIVEHANDLE> open_archive_handle(const archive_names& names, const archive_use& use,
                                            archive_work accept)
 {
+    std::optional<marked_file_kept> marked(std::in_place);
     const auto paths = find_archive(names, use.naming);
     if (!paths)
         return failure{paths.error()};
     slot_owner owner;
-    if (const result refusal =
-            accept(owner.open(*paths, mode_for(use.intent), use.scope).context()))
+    arc_context& opened = owner.open(*paths, mode_for(use.intent), use.scope).context();
+    marked.reset();
+    if (const result refusal = accept(opened))
         return failure{finish_visit(owner, refusal, false).code};
     return owner.hand_to_host();
 }

@@ -17,6 +17,32 @@ failure refuse(result code, std::string_view path)
     return {warn(code, platform::host_path(path))};
 }
 
+// The name that may be the workfile, of which the file system is asked once while a pair is made.
+class named_workfile {
+public:
+    explicit named_workfile(std::string_view path) : path_(path) {}
+
+    std::string_view path() const { return path_; }
+    bool is_dir() { return file_is_dir(path_, status()); }
+
+    // A pair's workfile that is another name is looked up by itself.
+    bool exists(std::string_view workfile)
+    {
+        return workfile == path_ ? file_exists(path_, status()) : file_exists(workfile);
+    }
+
+private:
+    const std::optional<platform::file_status>& status()
+    {
+        if (!known_)
+            known_ = path_.empty() ? std::nullopt : platform::status_of(path_);
+        return *known_;
+    }
+
+    std::string_view path_;
+    std::optional<std::optional<platform::file_status>> known_;
+};
+
 bool uses_archive_dirs(std::string_view workfile)
 {
     return !settings.archiveDirs.empty() && (settings.ignorePath || !path_has_dir(workfile));
@@ -52,9 +78,10 @@ outcome<std::string> archive_of_pair(std::string_view first, std::string_view wo
     return archive;
 }
 
-outcome<file_pair> pair_of_two(std::string_view first, std::string_view second, unsigned flags)
+outcome<file_pair> pair_of_two(std::string_view first, named_workfile& named, unsigned flags)
 {
-    const bool is_directory = file_is_dir(second);
+    const std::string_view second = named.path();
+    const bool is_directory = named.is_dir();
     const auto archive = archive_of_pair(first, second, is_directory, flags);
     if (!archive)
         return failure{archive.error()};
@@ -71,15 +98,16 @@ outcome<file_pair> pair_of_two(std::string_view first, std::string_view second, 
     return file_pair{*archive, path_unify_separators(path_join(second, path_base(*stored)))};
 }
 
-outcome<file_pair> pair_of_one(std::string_view name, unsigned flags)
+outcome<file_pair> pair_of_one(named_workfile& named, unsigned flags)
 {
+    const std::string_view name = named.path();
     if (auto pair = flags & VESK_NAME_IS_WORKFILE ? std::nullopt : workfile_for_archive(name)) {
         if (!is_safe_workfile_name(pair->workfile) &&
             (flags & VESK_NAME_INTO_DIRECTORY || flags & VESK_NAME_WORKFILE_EXISTS))
             return refuse(gen_err::is_a_directory, pair->workfile);
         return *pair;
     }
-    if (auto archive = file_is_dir(name) ? std::nullopt : choose_archive(name, flags))
+    if (auto archive = named.is_dir() ? std::nullopt : choose_archive(name, flags))
         return file_pair{*archive, std::string(name)};
     return refuse(is_archive_name(name) ? gen_err::no_archive : gen_err::no_archive_for_work, name);
 }
@@ -128,10 +156,11 @@ bool is_safe_workfile_name(std::string_view stored)
 
 outcome<file_pair> compute_files(std::string_view first, std::string_view second, unsigned flags)
 {
-    auto pair = second.empty() ? pair_of_one(first, flags) : pair_of_two(first, second, flags);
+    named_workfile named(second.empty() ? first : second);
+    auto pair = second.empty() ? pair_of_one(named, flags) : pair_of_two(first, named, flags);
     if (pair && are_same_name(*pair))
         return refuse(gen_err::same_name, pair->workfile);
-    if (pair && (flags & VESK_NAME_WORKFILE_EXISTS) && !file_exists(pair->workfile))
+    if (pair && (flags & VESK_NAME_WORKFILE_EXISTS) && !named.exists(pair->workfile))
         return refuse(gen_err::no_workfile, pair->workfile);
     return pair;
 }

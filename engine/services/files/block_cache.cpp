@@ -1,8 +1,10 @@
 #include "engine/services/files/block_cache.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
+#include <span>
 
 namespace vesk {
 namespace {
@@ -58,19 +60,116 @@ std::size_t share_of_block(file_offset end, std::int64_t number)
     return std::clamp<file_offset>(end - number * size, 0, size);
 }
 
+// For the transfers of several blocks at once; null when it cannot be had, which is no failure.
+char* run_buffer()
+{
+    if (!xio.run_buffer)
+        xio.run_buffer.reset(new (std::nothrow) char[run_blocks * xio.block_size]);
+    return xio.run_buffer.get();
+}
+
+bool is_dirty(const xio_block& block)
+{
+    return block.dirty_begin < block.dirty_end;
+}
+
+// The block whose changes go on where this one's end, if any.
+xio_block* next_in_run(const xio_file& file, const xio_block& block)
+{
+    if (block.dirty_end != xio.block_size)
+        return nullptr;
+    const auto next = file.blocks.find(block.number + 1);
+    return next != file.blocks.end() && is_dirty(*next->second) && next->second->dirty_begin == 0
+               ? &*next->second
+               : nullptr;
+}
+
+bool continues_run(const xio_file& file, const xio_block& block)
+{
+    const auto before = file.blocks.find(block.number - 1);
+    return before != file.blocks.end() && next_in_run(file, *before->second) == &block;
+}
+
+// Writes the changes of a run of blocks from its first one on, up to a buffer's worth at a time.
+bool write_back_run(xio_file& file, xio_block* block)
+{
+    char* const buffer = run_buffer();
+    while (block) {
+        std::array<xio_block*, run_blocks> chunk{};
+        std::size_t count = 0;
+        do {
+            chunk[count++] = block;
+            block = next_in_run(file, *block);
+        } while (buffer && block && count < chunk.size());
+        if (count == 1) {
+            if (!xio_write_back(*chunk[0]))
+                return false;
+            continue;
+        }
+        std::size_t length = 0;
+        for (xio_block* each : std::span(chunk).first(count)) {
+            std::memcpy(buffer + length, each->data.get() + each->dirty_begin,
+                        each->dirty_end - each->dirty_begin);
+            length += each->dirty_end - each->dirty_begin;
+        }
+        const file_offset start = chunk[0]->number * xio.block_size + chunk[0]->dirty_begin;
+        if (!write_disk(file, start, {buffer, length}))
+            return false;
+        for (xio_block* each : std::span(chunk).first(count))
+            each->dirty_begin = each->dirty_end = 0;
+    }
+    return true;
+}
+
+// A spare block that takes no other block's place.
+bool has_free_block(std::size_t wanted)
+{
+    return xio.spare.size() >= wanted || (block_count() < xio.max_blocks && allocate_block());
+}
+
+// How many blocks from this one on are stored and not cached, up to a run that the cache has room
+// for without giving up any other block.
+std::int64_t blocks_ahead(const xio_file& file, std::int64_t number)
+{
+    const auto size = static_cast<file_offset>(xio.block_size);
+    std::int64_t count = 1;
+    while (count < run_blocks && (number + count) * size < file.disk_size &&
+           !file.blocks.contains(number + count) && has_free_block(count + 1))
+        ++count;
+    return count;
+}
+
+void claim_block(xio_file& file, std::int64_t number, const char* stored_bytes)
+{
+    const auto block = xio.spare.begin();
+    const std::size_t stored = share_of_block(file.disk_size, number);
+    if (stored_bytes)
+        std::memcpy(block->data.get(), stored_bytes, stored);
+    file.blocks.emplace(number, block);
+    *block = {.data = std::move(block->data), .owner = &file, .number = number, .filled = stored};
+    xio.in_use.splice(xio.in_use.begin(), xio.spare, block);
+}
+
+// The blocks that follow come in with the same read, where there is room for them.
 xio_block* load_block(xio_file& file, std::int64_t number)
 {
     if (!ensure_spare_block())
         return nullptr;
-    const auto block = xio.spare.begin();
-    const std::size_t stored = share_of_block(file.disk_size, number);
-    if (!read_disk(file, number * static_cast<file_offset>(xio.block_size), block->data.get(),
-                   stored))
+    const auto size = static_cast<file_offset>(xio.block_size);
+    const std::int64_t count = run_buffer() ? blocks_ahead(file, number) : 1;
+    if (count == 1) {
+        if (!read_disk(file, number * size, xio.spare.front().data.get(),
+                       share_of_block(file.disk_size, number)))
+            return nullptr;
+        claim_block(file, number, nullptr);
+        return &xio.in_use.front();
+    }
+    char* const run = run_buffer();
+    if (!read_disk(file, number * size, run, count * xio.block_size))
         return nullptr;
-    file.blocks.emplace(number, block);
-    *block = {.data = std::move(block->data), .owner = &file, .number = number, .filled = stored};
-    xio.in_use.splice(xio.in_use.begin(), xio.spare, block);
-    return &*block;
+    for (std::int64_t later = count - 1; later >= 0; --later)
+        claim_block(file, number + later, run + later * size);
+    return &xio.in_use.front();
 }
 
 } // namespace
@@ -148,6 +247,14 @@ bool xio_write_back(xio_block& block)
     return true;
 }
 
+bool xio_write_back_all(xio_file& file)
+{
+    for (const auto& [number, block] : file.blocks)
+        if (is_dirty(*block) && !continues_run(file, *block) && !write_back_run(file, &*block))
+            return false;
+    return true;
+}
+
 void drop_block(block_list::iterator block) noexcept
 {
     xio_file& file = *std::exchange(block->owner, nullptr);
@@ -182,6 +289,7 @@ bool xio_init(int block_size, int min_blocks, int max_blocks)
         return xio_fail(xio_errors::bad_init);
 
     xio.spare.clear();
+    xio.run_buffer.reset();
     xio.block_size = block_size;
     xio.max_blocks = max_blocks;
     while (std::ssize(xio.spare) < min_blocks)

@@ -37,6 +37,7 @@ struct xio_file {
     std::string name_format; // of a unique name that is not chosen yet
     std::string native;      // of the disk file that this handle made
     unsigned flags = 0;
+    platform::file_status found{}; // when it was opened, under its share mode
     file_offset size = 0;
     file_offset disk_size = 0;
     file_offset position = 0;
@@ -51,6 +52,10 @@ struct xio_file {
     bool is_writable() const { return flags & (xio_flag::write_only | xio_flag::read_write); }
 };
 
+// A file's first blocks, which a read takes in one go and a growing file keeps cached until it is
+// flushed. Beyond them, a long file passes the cache by.
+inline constexpr std::int64_t run_blocks = 16;
+
 struct xio_layer {
     static constexpr std::size_t slot_count = 16;
 
@@ -58,6 +63,7 @@ struct xio_layer {
     std::size_t max_blocks = 0xFFFF;
     block_list in_use; // most recently used first
     block_list spare;
+    std::unique_ptr<char[]> run_buffer; // of `run_blocks` blocks, made when first needed
     std::array<std::unique_ptr<xio_file>, slot_count> slots;
     bool loads_no_blocks = false; // reads and writes pass the cache by, and so need no memory
     xio_errors error = xio_errors::none;
@@ -87,6 +93,9 @@ bool write_disk(xio_file& file, file_offset position, std::string_view data);
 xio_block* xio_get_block(xio_file& file, std::int64_t number);
 
 bool xio_write_back(xio_block& block);
+
+// Writes back every block of the file, and those whose changes meet in one write.
+bool xio_write_back_all(xio_file& file);
 
 // Returns a block to the spare ones without writing it.
 void drop_block(block_list::iterator block) noexcept;

@@ -100,6 +100,9 @@ bool xio_flush(xio_handle file);
 // The file under a handle that is not temporary.
 const platform::file& xio_disk_file(xio_handle file);
 
+// Its status as the handle found it, which gave its size.
+const platform::file_status& xio_found_status(xio_handle file);
+
 // Where the system has a file that this handle created, for whoever takes on removing it.
 std::string xio_take_native_path(xio_handle file) noexcept;
 

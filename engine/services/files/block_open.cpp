@@ -49,6 +49,7 @@ bool create_exclusively(xio_file& file, std::string path)
         path, {access_mode::update, creation::create_new, sharing_of(file.flags)});
     if (!file.disk)
         return false;
+    file.found = file.disk.status_when_opened();
     file.path = std::move(path);
     file.native = std::move(native);
     file.name_format.clear();
@@ -76,11 +77,15 @@ bool open_existing(xio_file& file)
                                       sharing_of(file.flags), create});
     if (!file.disk)
         return fail_to_open();
-    // Only a regular file has a size and places to seek to; a pipe would wait for ever.
-    const auto status = file.disk.status();
+    // Only a regular file has a size and places to seek to; a pipe would wait for ever. Where a
+    // share mode was taken, the size is learnt under it.
+    const auto status = sharing_of(file.flags) == sharing::unrestricted
+                            ? std::optional(file.disk.status_when_opened())
+                            : file.disk.status();
     if (!status || status->kind != platform::file_kind::regular)
         return xio_fail(status ? xio_errors::cant_open : xio_errors::cant_seek);
-    file.size = file.disk_size = status->size;
+    file.found = *status;
+    file.size = file.disk_size = create ? 0 : status->size;
     if (file.is_temporary())
         file.native = lasting_native_path(file.path);
     return true;
@@ -160,9 +165,8 @@ bool xio_flush(xio_handle handle)
     xio_file* file = file_of(handle);
     if (!file || (!file->disk && !make_disk_file(*file)))
         return false;
-    for (const auto& [number, block] : file->blocks)
-        if (!xio_write_back(*block))
-            return false;
+    if (!xio_write_back_all(*file))
+        return false;
     if (file->disk_size != file->size && !file->disk.truncate(file->size))
         return xio_fail(xio_errors::cant_write);
     file->disk_size = file->size;
@@ -213,6 +217,11 @@ bool xio_close_all()
 const platform::file& xio_disk_file(xio_handle handle)
 {
     return xio.slots.at(handle)->disk;
+}
+
+const platform::file_status& xio_found_status(xio_handle handle)
+{
+    return xio.slots.at(handle)->found;
 }
 
 const std::string& xio_name(xio_handle handle)

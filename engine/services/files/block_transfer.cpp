@@ -1,5 +1,6 @@
 // Reading and writing block files. Whole blocks that are not cached go straight to and from the
-// disk, so that a long copy neither fills the cache nor is slowed by it.
+// disk, so that a long copy neither fills the cache nor is slowed by it. A short file stays in the
+// cache, which reads and writes it in runs of blocks.
 #include "engine/services/files/block_cache.h"
 #include "engine/services/files/savepoint.h"
 
@@ -55,7 +56,9 @@ std::size_t read_some(xio_file& file, char* data, std::size_t size)
 std::size_t write_some(xio_file& file, std::string_view data)
 {
     const block_place place(file.position);
-    const std::size_t whole_blocks = place.offset == 0 ? data.size() / xio.block_size : 0;
+    // Only a long write passes by a file's first blocks, which are kept for writing back in one.
+    const bool passes = data.size() >= copy_step || place.number >= run_blocks;
+    const std::size_t whole_blocks = place.offset == 0 && passes ? data.size() / xio.block_size : 0;
     const std::size_t may_pass = xio.loads_no_blocks ? data.size() : whole_blocks * xio.block_size;
     if (const std::size_t direct = file.is_temporary() ? 0 : uncached_length(file, may_pass))
         return write_disk(file, file.position, data.substr(0, direct)) ? direct : 0;
@@ -69,9 +72,9 @@ std::size_t write_some(xio_file& file, std::string_view data)
     block->filled = std::max(block->filled, place.offset + length);
     block->mark_dirty(place.offset, place.offset + length);
 
-    // A block that a growing file has just filled will not be needed again soon.
-    if (length == place.room() && file.position >= file.size && !file.is_temporary() &&
-        !block->pinned) {
+    // A block that a long growing file has just filled will not be needed again soon.
+    if (length == place.room() && file.position >= file.size && place.number >= run_blocks &&
+        !file.is_temporary() && !block->pinned) {
         if (!xio_write_back(*block))
             return 0;
         drop_block(file.blocks.at(place.number));

@@ -78,19 +78,18 @@ void file_replacement::keep_unfinished()
 }
 
 // Someone who is not a member of the old group cannot keep it, and may replace the file regardless.
+// The new file has the group and mode that it was created with.
 bool file_replacement::give_attributes(const commit_options& options) const
 {
     const platform::file& disk = xio_disk_file(file_.get());
     if (replaced_ || options.read_only == true) {
-        const auto own = disk.status();
-        if (!own)
-            return false;
-        if (replaced_ && replaced_->group != own->group)
+        const platform::file_status& own = disk.status_when_opened();
+        if (replaced_ && replaced_->group != own.group)
             disk.set_group(replaced_->group);
-        std::uint32_t mode = replaced_ ? replaced_->mode : own->mode;
+        std::uint32_t mode = replaced_ ? replaced_->mode : own.mode;
         if (options.read_only)
             mode = platform::mode_with_read_only(mode, *options.read_only);
-        if (mode != own->mode && !disk.set_mode(mode))
+        if (mode != own.mode && !disk.set_mode(mode))
             return false;
     }
     return options.modified == 0 || disk.set_time(date_to_time(options.modified));

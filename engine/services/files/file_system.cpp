@@ -44,8 +44,12 @@ copy_failure copy_pieces(const platform::file& source, function_ref<bool(std::st
 
 bool file_exists(std::string_view path)
 {
-    const auto status = path.empty() ? std::nullopt : platform::status_of(path);
-    return status && counts_as_file(*status);
+    return file_exists(path, path.empty() ? std::nullopt : platform::status_of(path));
+}
+
+bool file_exists(std::string_view path, const std::optional<platform::file_status>& status)
+{
+    return !path.empty() && status && counts_as_file(*status);
 }
 
 bool counts_as_file(const platform::file_status& status)
@@ -68,6 +72,12 @@ bool are_one_file(std::string_view first, std::string_view second)
 bool file_is_dir(std::string_view path)
 {
     return path.empty() || is_drive_or_its_root(path) || is_kind(path, file_kind::directory);
+}
+
+bool file_is_dir(std::string_view path, const std::optional<platform::file_status>& status)
+{
+    return path.empty() || is_drive_or_its_root(path) ||
+           (status && status->kind == file_kind::directory);
 }
 
 bool file_is_writable(std::string_view path)

@@ -26,6 +26,10 @@ bool are_one_file(std::string_view first, std::string_view second);
 // The empty path is the current directory.
 bool file_is_dir(std::string_view path);
 
+// The same two questions of a name whose status is known: nothing when it is not there.
+bool file_exists(std::string_view path, const std::optional<platform::file_status>& status);
+bool file_is_dir(std::string_view path, const std::optional<platform::file_status>& status);
+
 // False also for a file that does not exist.
 bool file_is_writable(std::string_view path);
 

@@ -597,6 +597,58 @@ TEST_F(checkin, asks_the_host_for_a_description_and_offers_it_again)
     EXPECT_EQ(questions[0].text, "Use previous comment for file \"a.c\" ?");
 }
 
+// Whoever is asked for a description may edit the workfile meanwhile: the host, or the user in an
+// editor. Otherwise the workfile is opened once for the check-in.
+TEST_F(checkin, checks_in_the_workfile_as_it_is_once_it_has_been_described)
+{
+    configure("NOCHECKLOCK\n");
+    ASSERT_EQ(put("a.c", "one\n"), VESK_OK);
+    int opened = 0;
+    {
+        const intercepted_files seen([&](const file_call& call) {
+            opened += call.name == "open" && std::filesystem::path(call.path).filename() == "a.c";
+            return 0;
+        });
+        ASSERT_EQ(put("a.c", "two\n", {.options = VESK_PUT_KEEP_UNLOCKED}), VESK_OK);
+    }
+    EXPECT_EQ(opened, 2); // and once more to see that it is unchanged before it is kept
+
+    const auto edit = [](const char*, const char*, char** text, int32_t) -> int16_t {
+        write_file("edited", "three\n");
+        std::filesystem::rename("edited", "a.c");
+        static char described[] = "Edited meanwhile.";
+        *text = described;
+        return 0;
+    };
+    VeskRegisterCallback(VESK_CB_CHANGE_DESCRIPTION, VESK_PROCEDURE(+edit));
+    ASSERT_EQ(put("a.c", "four\n", {.description = nullptr, .options = VESK_PUT_KEEP_UNLOCKED}),
+              VESK_OK);
+    EXPECT_EQ(get("a.c"), "three\n");
+
+    write_file("editor.sh", "echo five >edited && mv edited a.c && echo Edited >>$1\n");
+    configure("NOCHECKLOCK\nVCSEDIT sh editor.sh $note.txt$\n");
+    ASSERT_EQ(put("a.c", "six\n", {.description = nullptr, .options = VESK_PUT_KEEP_UNLOCKED}),
+              VESK_OK);
+    EXPECT_EQ(get("a.c"), "five\n");
+
+    // The host may also have its turn while the workfile is compared with its parent.
+    static bool opened_since = false;
+    const auto replace = []() -> int16_t {
+        if (std::exchange(opened_since, false)) {
+            write_file("edited", "seven\n");
+            std::filesystem::rename("edited", "a.c");
+        }
+        return 0;
+    };
+    VeskRegisterCallback(VESK_CB_YIELD, VESK_PROCEDURE(+replace));
+    const intercepted_files seen([](const file_call& call) {
+        opened_since |= call.name == "open" && call.path == "a.c";
+        return 0;
+    });
+    ASSERT_EQ(put("a.c", "fine\n"), VESK_OK);
+    EXPECT_EQ(get("a.c"), "seven\n");
+}
+
 // ---- Creation
 
 using creation = engine_test;

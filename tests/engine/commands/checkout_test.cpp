@@ -9,6 +9,10 @@
 #include <cerrno>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace vesk::test {
 namespace {
 
@@ -174,6 +178,52 @@ TEST_F(checkout, keeps_the_old_workfile_when_it_fails_or_is_cancelled)
     listen_to_changes([](const heard_change&) { return 1; });
     EXPECT_EQ(lock("a.c"), VESK_E_USER_ABORTED);
     EXPECT_EQ(folder_state(), before);
+}
+
+// Naming reads the archive's signature, and the check-out reads on in that file. A semaphore must
+// come before the reading, and the archive may have been replaced while it was awaited.
+TEST_F(checkout, reads_the_file_that_naming_opened_unless_a_semaphore_came_between)
+{
+    using platform::testing::file_call;
+    ASSERT_EQ(put("b.c", "theirs"), VESK_OK);
+    std::filesystem::rename("b.c_v", "other");
+    int opened = 0;
+    const auto count_opens = [&](const file_call& call) {
+        opened += call.name == "open" && std::filesystem::path(call.path).filename() == "a.c_v";
+        return 0;
+    };
+    {
+        const platform::testing::intercepted_files seen(count_opens);
+        ASSERT_EQ(check_out("a.c"), VESK_OK);
+    }
+    EXPECT_EQ(read_file("a.c"), "1.3");
+    EXPECT_EQ(opened, 1);
+
+    configure("NOSHARE\n");
+    const platform::testing::intercepted_files replaced([](const file_call& call) {
+        if (call.name == "open" && call.path.ends_with("a.c_$"))
+            std::filesystem::rename("other", "a.c_v");
+        return 0;
+    });
+    EXPECT_EQ(check_out("a.c", {.options = VESK_GET_OVERWRITE}), VESK_OK);
+    EXPECT_EQ(read_file("a.c"), "theirs");
+}
+
+// An updater that waits for the semaphore must not keep another one waiting for its share mode.
+TEST_F(checkout, lets_go_of_what_naming_opened_before_it_waits_to_lock)
+{
+    bool taken_alone = false;
+    const platform::testing::intercepted_files semaphore(
+        [&](const platform::testing::file_call& call) {
+            if (call.name == "open" && call.path.ends_with("a.c_$")) {
+                const int other = ::open("a.c_v", O_RDONLY | O_CLOEXEC);
+                taken_alone = ::flock(other, LOCK_EX | LOCK_NB) == 0;
+                ::close(other);
+            }
+            return 0;
+        });
+    EXPECT_EQ(lock("a.c"), VESK_OK);
+    EXPECT_TRUE(taken_alone);
 }
 
 // Before the lock is taken, so nothing else changes when it is refused.

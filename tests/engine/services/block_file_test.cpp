@@ -159,6 +159,45 @@ TEST_F(block_files, a_scratch_file_that_fits_in_the_cache_makes_no_file_call)
     EXPECT_THAT(calls, IsEmpty());
 }
 
+// A file that is read on in small steps comes in by runs of blocks, which stop at a block that is
+// cached already. Changes go back in runs as well, and the first blocks of a new file wait in the
+// cache for them.
+TEST_F(block_files, are_read_and_written_in_runs_of_blocks)
+{
+    ASSERT_TRUE(xio_init(block_size, 0, 64));
+    std::string text(20 * block_size, '.');
+    for (std::size_t at = 0; at < text.size(); ++at)
+        text[at] = static_cast<char>('a' + at % 23);
+    write_file("old", text);
+    std::vector<std::string> calls;
+    {
+        block_file old(xio_open("old", xio_flag::read_write));
+        const intercepted_files seen(recording(calls));
+        ASSERT_TRUE(xio_write_at(old.get(), block_size, std::string(block_size, '1')));
+        text.replace(block_size, block_size, block_size, '1');
+        std::string read(text.size(), '?');
+        for (std::size_t at = 0; at < text.size(); at += 4)
+            ASSERT_EQ(xio_read_at(old.get(), at, &read[at], 4), 4);
+        EXPECT_EQ(read, text);
+        for (std::size_t at = 0; at < text.size(); at += 10)
+            ASSERT_TRUE(xio_write_at(old.get(), at, std::string(10, '2')));
+        EXPECT_TRUE(old.close());
+    }
+    EXPECT_THAT(calls, ElementsAre("read", "read", "read", "write", "write", "close"));
+    EXPECT_EQ(read_file("old"), std::string(text.size(), '2'));
+
+    calls.clear();
+    block_file made(xio_create("new", 0));
+    const intercepted_files seen(recording(calls));
+    ASSERT_TRUE(xio_write(made.get(), std::string(3 * block_size, 'x')));
+    for (int piece = 0; piece < 10; ++piece)
+        ASSERT_TRUE(xio_write(made.get(), std::string(10, 'y')));
+    EXPECT_EQ(content_of(made).substr(0, block_size), std::string(block_size, 'x'));
+    EXPECT_TRUE(made.close());
+    EXPECT_THAT(calls, ElementsAre("write", "close"));
+    EXPECT_EQ(read_file("new"), std::string(3 * block_size, 'x') + std::string(100, 'y'));
+}
+
 TEST_F(block_files, a_scratch_file_takes_a_free_name_and_is_removed_from_anywhere)
 {
     write_file("100%d/vesk0000.tmp", "someone else's");

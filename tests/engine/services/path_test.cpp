@@ -1,5 +1,6 @@
 #include "engine/services/files/path.h"
 
+#include "engine/framework/callbacks.h"
 #include "engine/services/files/file_system.h"
 #include "engine/services/locale/characters.h"
 #include "platform/paths.h"
@@ -55,6 +56,28 @@ TEST_F(paths, are_made_and_joined_from_parts)
     EXPECT_EQ(path_join("", "b"), "b");
     EXPECT_EQ(path_join("a", "c:b"), "c:b");
     EXPECT_EQ(path_join("a", "//server/b"), "//server/b");
+}
+
+// The library never changes directory: only the host does, when it has a turn.
+TEST_F(paths, take_the_current_directory_afresh_once_the_host_has_had_a_turn)
+{
+    std::filesystem::create_directory("sub");
+    const auto move_down = []() -> int16_t {
+        std::filesystem::current_path("sub");
+        return 0;
+    };
+    callback_register(VESK_CB_YIELD, VESK_PROCEDURE(+move_down));
+    {
+        const platform::current_directory_kept kept;
+        EXPECT_EQ(path_full("a.c"), path_of("a.c"));
+        std::filesystem::current_path("sub");
+        EXPECT_EQ(path_full("a.c"), path_of("a.c"));
+        std::filesystem::current_path(root);
+        yield_to_host();
+        EXPECT_EQ(path_full("a.c"), path_of("sub/a.c"));
+    }
+    std::filesystem::current_path(root);
+    EXPECT_EQ(path_full("a.c"), path_of("a.c"));
 }
 
 TEST_F(paths, a_full_path_has_a_drive_only_when_one_is_named_or_current)

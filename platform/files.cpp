@@ -157,6 +157,8 @@ std::int64_t file::read(void* data, std::size_t size, std::int64_t offset) const
 
 bool file::write(std::string_view data, std::int64_t offset) const
 {
+    if (data.empty())
+        return true;
     const auto write_it = [&] { return write_all(data, offset); };
     return may_break_ ? write_holding_sigpipe(write_it, [] { return system_error; }) : write_it();
 }

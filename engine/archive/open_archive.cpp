@@ -1,6 +1,7 @@
 #include "engine/archive/open_archive.h"
 
 #include "engine/archive/format/header_reader.h"
+#include "engine/framework/callbacks.h"
 #include "engine/framework/common_messages.h"
 #include "engine/framework/config/settings.h"
 #include "engine/framework/errors.h"
@@ -19,8 +20,8 @@ using platform::host_path;
 
 // The archive that naming has opened to read its signature.
 struct marked_file {
-    int keepers = 0;
-    std::string path; // in full
+    std::optional<std::uint64_t> keeping; // since the host's turn of this number
+    std::string path;                     // in full
     block_file file;
 };
 
@@ -53,7 +54,7 @@ block_file open_as_archive(std::string_view path, unsigned xio_flags)
 block_file take_marked_file(std::string_view path)
 {
     const bool serves = is_kept_marked_file(path);
-    block_file file = std::exchange(marked, {marked.keepers}).file;
+    block_file file = std::exchange(marked, {marked.keeping}).file;
     return serves ? std::move(file) : block_file();
 }
 
@@ -102,30 +103,27 @@ block_file log_open_checked(std::string_view path, unsigned xio_flags)
     return file.is_open() && log_has_signature(file.get()) ? std::move(file) : block_file();
 }
 
-marked_file_kept::marked_file_kept()
-{
-    ++marked.keepers;
-}
+marked_file_kept::marked_file_kept() : outer_(std::exchange(marked, {host_turns()}).keeping) {}
 
 marked_file_kept::~marked_file_kept()
 {
-    marked = {marked.keepers - 1};
+    marked = {outer_};
 }
 
 bool is_kept_marked_file(std::string_view path)
 {
-    return marked.file.is_open() && marked.path == path_full(path);
+    return marked.file.is_open() && marked_files_kept() && marked.path == path_full(path);
 }
 
 bool marked_files_kept()
 {
-    return marked.keepers > 0;
+    return marked.keeping == host_turns();
 }
 
 void keep_marked_file(std::string path, block_file file)
 {
     if (marked_files_kept())
-        marked = {marked.keepers, std::move(path), std::move(file)};
+        marked = {marked.keeping, std::move(path), std::move(file)};
 }
 
 open_archive::open_archive(std::string_view path, archive_mode mode, read_scope scope) : mode_(mode)

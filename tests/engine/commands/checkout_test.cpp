@@ -225,6 +225,31 @@ TEST_F(checkout, lets_go_of_what_naming_opened_before_it_waits_to_lock)
     EXPECT_TRUE(taken_alone);
 }
 
+// What the host names while the check-out awaits its archive is not kept open for the check-out.
+TEST_F(checkout, keeps_nothing_open_that_the_host_named_while_it_waited)
+{
+    ASSERT_EQ(put("b.c", "other"), VESK_OK);
+    configure("SEMAPHOREDELAY 0\n");
+    static int rival = -1;
+    static bool free_to_lock = false;
+    rival = ::open("a.c_v", O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(rival, LOCK_EX | LOCK_NB), 0);
+    const auto look_at_other = [](const char*, int16_t, int32_t) -> int16_t {
+        if (rival >= 0) {
+            ::close(std::exchange(rival, -1));
+            ::configure("b.c_v", nullptr, nullptr, 1, 0, nullptr);
+            const int other = ::open("b.c_v", O_RDONLY | O_CLOEXEC);
+            free_to_lock = ::flock(other, LOCK_EX | LOCK_NB) == 0;
+            ::close(other);
+        }
+        return 0;
+    };
+    VeskRegisterCallback(VESK_CB_SEMAPHORE_WAIT, VESK_PROCEDURE(+look_at_other));
+    EXPECT_EQ(check_out("a.c", {.options = VESK_GET_OVERWRITE}), VESK_OK);
+    EXPECT_EQ(read_file("a.c"), "1.3");
+    EXPECT_TRUE(free_to_lock);
+}
+
 // Before the lock is taken, so nothing else changes when it is refused.
 TEST_F(checkout, writes_into_a_pipe_that_is_read_and_refuses_one_that_is_not)
 {

@@ -214,11 +214,8 @@ TEST_F(checkout, lets_go_of_what_naming_opened_before_it_waits_to_lock)
     bool taken_alone = false;
     const platform::testing::intercepted_files semaphore(
         [&](const platform::testing::file_call& call) {
-            if (call.name == "open" && call.path.ends_with("a.c_$")) {
-                const int other = ::open("a.c_v", O_RDONLY | O_CLOEXEC);
-                taken_alone = ::flock(other, LOCK_EX | LOCK_NB) == 0;
-                ::close(other);
-            }
+            if (call.name == "open" && call.path.ends_with("a.c_$"))
+                taken_alone = nobody_holds("a.c_v");
             return 0;
         });
     EXPECT_EQ(lock("a.c"), VESK_OK);
@@ -238,9 +235,7 @@ TEST_F(checkout, keeps_nothing_open_that_the_host_named_while_it_waited)
         if (rival >= 0) {
             ::close(std::exchange(rival, -1));
             ::configure("b.c_v", nullptr, nullptr, 1, 0, nullptr);
-            const int other = ::open("b.c_v", O_RDONLY | O_CLOEXEC);
-            free_to_lock = ::flock(other, LOCK_EX | LOCK_NB) == 0;
-            ::close(other);
+            free_to_lock = nobody_holds("b.c_v");
         }
         return 0;
     };

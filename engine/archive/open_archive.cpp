@@ -50,6 +50,11 @@ block_file open_as_archive(std::string_view path, unsigned xio_flags)
     return file;
 }
 
+bool keeps_marked_file()
+{
+    return marked.keeping == host_turns();
+}
+
 // Gives up the kept file in any case, so that its share mode keeps nobody waiting.
 block_file take_marked_file(std::string_view path)
 {
@@ -112,18 +117,17 @@ marked_file_kept::~marked_file_kept()
 
 bool is_kept_marked_file(std::string_view path)
 {
-    return marked.file.is_open() && marked_files_kept() && marked.path == path_full(path);
+    return marked.file.is_open() && keeps_marked_file() && marked.path == path_full(path);
 }
 
-bool marked_files_kept()
+// The file is named as the archive that is opened by this name will be.
+void keep_marked_file(std::string_view path, block_file file)
 {
-    return marked.keeping == host_turns();
-}
-
-void keep_marked_file(std::string path, block_file file)
-{
-    if (marked_files_kept())
-        marked = {marked.keeping, std::move(path), std::move(file)};
+    if (!keeps_marked_file())
+        return;
+    std::string full = path_full(path);
+    xio_set_name(file.get(), full);
+    marked = {marked.keeping, std::move(full), std::move(file)};
 }
 
 open_archive::open_archive(std::string_view path, archive_mode mode, read_scope scope) : mode_(mode)

@@ -103,8 +103,7 @@ private:
 // Whether the file that is kept has this name; it existed when it was opened.
 bool is_kept_marked_file(std::string_view path);
 
-// For `log_read_mark`, which keeps a file that it opened by its full path.
-bool marked_files_kept();
-void keep_marked_file(std::string full_path, block_file file);
+// For `log_read_mark`, which keeps the file that it opened by this name.
+void keep_marked_file(std::string_view path, block_file file);
 
 } // namespace vesk

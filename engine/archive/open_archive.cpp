@@ -1,6 +1,7 @@
 #include "engine/archive/open_archive.h"
 
 #include "engine/archive/format/header_reader.h"
+#include "engine/framework/callbacks.h"
 #include "engine/framework/common_messages.h"
 #include "engine/framework/config/settings.h"
 #include "engine/framework/errors.h"
@@ -19,8 +20,8 @@ using platform::host_path;
 
 // The archive that naming has opened to read its signature.
 struct marked_file {
-    int keepers = 0;
-    std::string path; // in full
+    std::optional<std::uint64_t> keeping; // since the host's turn of this number
+    std::string path;                     // in full
     block_file file;
 };
 
@@ -49,11 +50,16 @@ block_file open_as_archive(std::string_view path, unsigned xio_flags)
     return file;
 }
 
+bool keeps_marked_file()
+{
+    return marked.keeping == host_turns();
+}
+
 // Gives up the kept file in any case, so that its share mode keeps nobody waiting.
 block_file take_marked_file(std::string_view path)
 {
     const bool serves = is_kept_marked_file(path);
-    block_file file = std::exchange(marked, {marked.keepers}).file;
+    block_file file = std::exchange(marked, {marked.keeping}).file;
     return serves ? std::move(file) : block_file();
 }
 
@@ -102,30 +108,26 @@ block_file log_open_checked(std::string_view path, unsigned xio_flags)
     return file.is_open() && log_has_signature(file.get()) ? std::move(file) : block_file();
 }
 
-marked_file_kept::marked_file_kept()
-{
-    ++marked.keepers;
-}
+marked_file_kept::marked_file_kept() : outer_(std::exchange(marked, {host_turns()}).keeping) {}
 
 marked_file_kept::~marked_file_kept()
 {
-    marked = {marked.keepers - 1};
+    marked = {outer_};
 }
 
 bool is_kept_marked_file(std::string_view path)
 {
-    return marked.file.is_open() && marked.path == path_full(path);
+    return marked.file.is_open() && keeps_marked_file() && marked.path == path_full(path);
 }
 
-bool marked_files_kept()
+// The file is named as the archive that is opened by this name will be.
+void keep_marked_file(std::string_view path, block_file file)
 {
-    return marked.keepers > 0;
-}
-
-void keep_marked_file(std::string path, block_file file)
-{
-    if (marked_files_kept())
-        marked = {marked.keepers, std::move(path), std::move(file)};
+    if (!keeps_marked_file())
+        return;
+    std::string full = path_full(path);
+    xio_set_name(file.get(), full);
+    marked = {marked.keeping, std::move(full), std::move(file)};
 }
 
 open_archive::open_archive(std::string_view path, archive_mode mode, read_scope scope) : mode_(mode)

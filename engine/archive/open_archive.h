@@ -86,20 +86,24 @@ block_file log_open_checked(std::string_view path, unsigned xio_flags = 0);
 // While one lives, the archive whose signature naming read last stays open, so that an archive
 // opened for reading by the same name is not opened again. It is given up when an exclusion is
 // needed for that reading, since the exclusion must come first, when any archive is opened, and
-// when the keeper ends, which is to be as soon as the archive is open.
+// when the keeper ends, which is to be as soon as the archive is open. Once the host has had a
+// turn, nothing is kept for this keeper: what the host named is its own, and what was opened
+// before may have changed.
 class marked_file_kept {
 public:
     marked_file_kept();
     marked_file_kept(const marked_file_kept&) = delete;
     marked_file_kept& operator=(const marked_file_kept&) = delete;
     ~marked_file_kept();
+
+private:
+    std::optional<std::uint64_t> outer_;
 };
 
 // Whether the file that is kept has this name; it existed when it was opened.
 bool is_kept_marked_file(std::string_view path);
 
-// For `log_read_mark`, which keeps a file that it opened by its full path.
-bool marked_files_kept();
-void keep_marked_file(std::string full_path, block_file file);
+// For `log_read_mark`, which keeps the file that it opened by this name.
+void keep_marked_file(std::string_view path, block_file file);
 
 } // namespace vesk

@@ -6,15 +6,13 @@
 #include "engine/framework/errors.h"
 #include "engine/framework/files/checked.h"
 #include "engine/services/files/file_system.h"
-#include "engine/services/files/path.h"
 #include "platform/paths.h"
 
 namespace vesk {
 
 std::optional<archive_mark> log_read_mark(std::string_view path)
 {
-    std::string opened = marked_files_kept() ? path_full(path) : std::string(path);
-    block_file file = log_open_checked(opened);
+    block_file file = log_open_checked(path);
     if (!file.is_open()) {
         // To call this no archive could lead to a second one being created elsewhere.
         if (xio_error() != xio_errors::none && platform::disk_failed() && !file_is_dir(path))
@@ -23,7 +21,7 @@ std::optional<archive_mark> log_read_mark(std::string_view path)
     }
     log_cursor start{{file.get(), path}, 0, signature_size};
     const auto mark = static_cast<archive_mark>(log_read_byte(start));
-    keep_marked_file(std::move(opened), std::move(file));
+    keep_marked_file(path, std::move(file));
     return mark;
 }
 

@@ -4,6 +4,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace vesk::test {
 
 namespace fs = std::filesystem;
@@ -60,6 +64,15 @@ std::string read_file(const fs::path& path)
 bool is_writable(const fs::path& path)
 {
     return (fs::status(path).permissions() & fs::perms::owner_write) != fs::perms::none;
+}
+
+bool nobody_holds(const fs::path& path)
+{
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool alone = file >= 0 && ::flock(file, LOCK_EX | LOCK_NB) == 0;
+    if (file >= 0)
+        ::close(file);
+    return alone;
 }
 
 std::vector<std::string> list_files(const fs::path& folder)

@@ -44,6 +44,9 @@ std::string read_file(const std::filesystem::path& path);
 // Judged by the mode, because root may write to anything.
 bool is_writable(const std::filesystem::path& path);
 
+// Whether another process could now have the file to itself: nobody shares it or denies writing.
+bool nobody_holds(const std::filesystem::path& path);
+
 // Every file in and below a folder, relative to it and sorted.
 std::vector<std::string> list_files(const std::filesystem::path& folder = ".");
 

@@ -99,13 +99,12 @@ description read_message_file(std::string_view name, std::string_view workfile)
 description read_source(const description_request& request)
 {
     if (!request.source)
-        return {ask_for_description(request), "", true};
+        return {ask_for_description(request)};
 
     std::string_view source = *request.source;
     if (source.empty()) {
-        if (const auto input = platform::read_redirected_input())
-            return {copy_lines(*input)};
-        return {ask_for_description(request), "", true};
+        const auto input = platform::read_redirected_input();
+        return {input ? copy_lines(*input) : ask_for_description(request)};
     }
     if (take_if(source, special_chars::message_file))
         return read_message_file(source, request.workfile);

@@ -30,9 +30,6 @@ struct description {
 
     // A message file that DELETEMESSAGEFILE wants deleted, once the text is safely in the archive.
     std::string spent_file;
-
-    // Somebody was asked for it, who may have changed files meanwhile.
-    bool asked = false;
 };
 
 description get_description(const description_request& request);

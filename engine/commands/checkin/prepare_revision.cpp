@@ -42,12 +42,23 @@ std::optional<file_snapshot> unchanged_test(const arc_context& archive, const pu
     return snapshot_of_workfile(request.workfile, workfile);
 }
 
-// `fallback` stands in for a description that was not given, unless it is empty.
+bool is_given(const put_request& request)
+{
+    return request.description && !request.description->empty();
+}
+
+// `fallback` stands in for a description that was not given, unless it is empty; then somebody may
+// be asked for it.
+bool may_ask_for_description(const put_request& request, std::string_view fallback)
+{
+    return !is_given(request) && fallback.empty();
+}
+
 description describe(const arc_context& archive, const put_request& request,
                      std::string_view fallback)
 {
-    const bool given = request.description && !request.description->empty();
-    if (!given && fallback.empty() && request.no_prompt)
+    const bool given = is_given(request);
+    if (may_ask_for_description(request, fallback) && request.no_prompt)
         fail(gen_err::input_required, host_path(request.workfile));
 
     const std::string header =
@@ -122,8 +133,12 @@ new_revision prepare_revision(const arc_context& archive, const put_request& req
         }
         Report(standard_stream::output, msg_new_revision, number,
                rev_to_string(place.parent->number));
-        revision.described = describe(archive, request, unchanged ? msg_no_change.text() : "");
-        if (revision.described.asked || host_turns() != turns)
+        const std::string_view fallback = unchanged ? msg_no_change.text() : "";
+        // Whoever is asked may edit the workfile meanwhile, and must be free to save it.
+        if (may_ask_for_description(request, fallback))
+            compared = {};
+        revision.described = describe(archive, request, fallback);
+        if (host_turns() != turns)
             compared = {};
     }
     copy_in_text(archive, request.workfile, revision, std::move(compared));

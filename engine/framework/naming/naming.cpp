@@ -1,5 +1,6 @@
 #include "engine/framework/naming/naming.h"
 
+#include "engine/framework/callbacks.h"
 #include "engine/framework/config/file_types.h"
 #include "engine/framework/config/settings.h"
 #include "engine/framework/errors.h"
@@ -17,7 +18,8 @@ failure refuse(result code, std::string_view path)
     return {warn(code, platform::host_path(path))};
 }
 
-// The name that may be the workfile, of which the file system is asked once while a pair is made.
+// The name that may be the workfile, of which the file system is asked once while a pair is made,
+// and again when the host has had a turn meanwhile.
 class named_workfile {
 public:
     explicit named_workfile(std::string_view path) : path_(path) {}
@@ -34,13 +36,16 @@ public:
 private:
     const std::optional<platform::file_status>& status()
     {
-        if (!known_)
+        if (!known_ || host_turns() != asked_at_) {
+            asked_at_ = host_turns();
             known_ = path_.empty() ? std::nullopt : platform::status_of(path_);
+        }
         return *known_;
     }
 
     std::string_view path_;
     std::optional<std::optional<platform::file_status>> known_;
+    std::uint64_t asked_at_ = 0;
 };
 
 bool uses_archive_dirs(std::string_view workfile)

@@ -109,6 +109,9 @@ std::string xio_take_native_path(xio_handle file) noexcept;
 // Empty for a bad handle.
 const std::string& xio_name(xio_handle file);
 
+// Names a file that was opened, and not created, by another path that leads to it.
+void xio_set_name(xio_handle file, std::string path);
+
 // Short at the end of the file.
 file_offset xio_read(xio_handle file, void* data, std::size_t size);
 file_offset xio_read_at(xio_handle file, file_offset position, void* data, std::size_t size);

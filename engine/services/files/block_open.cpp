@@ -230,6 +230,12 @@ const std::string& xio_name(xio_handle handle)
     return is_open ? xio.slots[handle]->path : no_name;
 }
 
+void xio_set_name(xio_handle handle, std::string path)
+{
+    if (xio_file* file = file_of(handle))
+        file->path = std::move(path);
+}
+
 std::string xio_take_native_path(xio_handle handle) noexcept
 {
     xio_file* file = file_of(handle);

@@ -631,7 +631,8 @@ TEST_F(checkin, checks_in_the_workfile_as_it_is_once_it_has_been_described)
               VESK_OK);
     EXPECT_EQ(get("a.c"), "five\n");
 
-    // The host may also have its turn while the workfile is compared with its parent.
+    // The host may also have its turn while the workfile is compared with its parent, which takes
+    // reading when the two are as long as "fine" and "five".
     static bool opened_since = false;
     const auto replace = []() -> int16_t {
         if (std::exchange(opened_since, false)) {
@@ -647,6 +648,23 @@ TEST_F(checkin, checks_in_the_workfile_as_it_is_once_it_has_been_described)
     });
     ASSERT_EQ(put("a.c", "fine\n"), VESK_OK);
     EXPECT_EQ(get("a.c"), "seven\n");
+}
+
+// The host, or the user in an editor, must be free to save the workfile meanwhile.
+TEST_F(checkin, holds_no_workfile_while_a_description_is_asked_for)
+{
+    configure("NOCHECKLOCK\n");
+    ASSERT_EQ(put("a.c", "one\n"), VESK_OK);
+    static bool free_to_save = false;
+    const auto describe = [](const char*, const char*, char** text, int32_t) -> int16_t {
+        free_to_save = nobody_holds("a.c");
+        static char described[] = "Described.";
+        *text = described;
+        return 0;
+    };
+    VeskRegisterCallback(VESK_CB_CHANGE_DESCRIPTION, VESK_PROCEDURE(+describe));
+    ASSERT_EQ(put("a.c", "two\n", {.description = nullptr}), VESK_OK);
+    EXPECT_TRUE(free_to_save);
 }
 
 // ---- Creation

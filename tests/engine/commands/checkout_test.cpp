@@ -215,15 +215,39 @@ TEST_F(checkout, lets_go_of_what_naming_opened_before_it_waits_to_lock)
     bool taken_alone = false;
     const platform::testing::intercepted_files semaphore(
         [&](const platform::testing::file_call& call) {
-            if (call.name == "open" && call.path.ends_with("a.c_$")) {
-                const int other = ::open("a.c_v", O_RDONLY | O_CLOEXEC);
-                taken_alone = ::flock(other, LOCK_EX | LOCK_NB) == 0;
-                ::close(other);
-            }
+            if (call.name == "open" && call.path.ends_with("a.c_$"))
+                taken_alone = nobody_holds("a.c_v");
             return 0;
         });
     EXPECT_EQ(lock("a.c"), VESK_OK);
     EXPECT_TRUE(taken_alone);
+}
+
+// A check-out that awaits its archive tells the host the archive's name as it was made, and keeps
+// nothing open for itself that the host names meanwhile.
+TEST_F(checkout, awaits_its_archive_by_its_name_and_keeps_nothing_that_the_host_named)
+{
+    ASSERT_EQ(put("b.c", "other"), VESK_OK);
+    configure("SEMAPHOREDELAY 0\n");
+    static int rival = -1;
+    static std::string awaited;
+    static bool free_to_lock = false;
+    rival = ::open("a.c_v", O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(rival, LOCK_EX | LOCK_NB), 0);
+    const auto look_at_other = [](const char* file, int16_t, int32_t) -> int16_t {
+        if (rival >= 0) {
+            awaited = file;
+            ::close(std::exchange(rival, -1));
+            ::configure("b.c_v", nullptr, nullptr, 1, 0, nullptr);
+            free_to_lock = nobody_holds("b.c_v");
+        }
+        return 0;
+    };
+    VeskRegisterCallback(VESK_CB_SEMAPHORE_WAIT, VESK_PROCEDURE(+look_at_other));
+    EXPECT_EQ(check_out("a.c", {.options = VESK_GET_OVERWRITE}), VESK_OK);
+    EXPECT_EQ(read_file("a.c"), "1.3");
+    EXPECT_EQ(awaited, "a.c_v");
+    EXPECT_TRUE(free_to_lock);
 }
 
 // Before the lock is taken, so nothing else changes when it is refused.

@@ -7,6 +7,10 @@
 #include "platform/paths.h"
 #include "tests/engine/framework/config_fixture.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace vesk::test {
 namespace {
 
@@ -110,6 +114,26 @@ TEST_F(naming, a_stored_name_that_leads_away_is_no_destination)
                       {"a.c_v", "mine.c", into, "a.c_v mine.c"}});
     }
     EXPECT_EQ(err_result_code(gen_err::is_a_directory), VESK_E_BAD_FILENAME);
+}
+
+// While the archive is awaited the host has a turn, in which the workfile may go.
+TEST_F(naming, the_workfile_is_looked_for_again_after_the_host_had_a_turn)
+{
+    ASSERT_EQ(read("SEMAPHOREDELAY 0"), 0);
+    write_archive("a.c_v", "a.c");
+    write_file("a.c", "");
+    static int rival = -1;
+    rival = ::open("a.c_v", O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(rival, LOCK_EX | LOCK_NB), 0);
+    const auto remove_workfile = [](const char*, int16_t, int32_t) -> int16_t {
+        if (rival >= 0) {
+            std::filesystem::remove("a.c");
+            ::close(std::exchange(rival, -1));
+        }
+        return 0;
+    };
+    VeskRegisterCallback(VESK_CB_SEMAPHORE_WAIT, VESK_PROCEDURE(+remove_workfile));
+    expect_pairs({{"a.c", "", has_work | has_archive, refused(gen_err::no_workfile)}});
 }
 
 TEST_F(naming, operands_are_classified)

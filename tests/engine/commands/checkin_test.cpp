@@ -729,6 +729,25 @@ TEST_F(checkin, holds_no_workfile_while_asked_whether_to_store_it_unchanged)
     }
 }
 
+// Refused, an unchanged workfile is only unlocked under FORCEUNLOCK, and deleted after that only
+// when it is still as it was compared: an edit that the host saved while it was asked is kept.
+TEST_F(checkin, keeps_a_workfile_edited_while_asked_whether_to_store_it_unchanged)
+{
+    configure("FORCEUNLOCK\n");
+    ASSERT_EQ(put("a.c", "one\n", {.options = VESK_PUT_KEEP_LOCKED}), VESK_OK);
+    const auto edit = [](const char*, int16_t kind, int32_t) -> int16_t {
+        if (kind == VESK_ASK_PUT_UNCHANGED)
+            write_file("a.c", "two\n");
+        return VESK_REPLY_NO;
+    };
+    VeskRegisterCallback(VESK_CB_QUESTION, VESK_PROCEDURE(+edit));
+
+    EXPECT_EQ(check_in("a.c"), VESK_OK);
+    EXPECT_THAT(marks(), ElementsAre());
+    EXPECT_EQ(get("a.c", "1.2"), "<result 18>");
+    EXPECT_EQ(read_file("a.c"), "two\n");
+}
+
 // ---- Creation
 
 using creation = engine_test;

@@ -63,8 +63,8 @@ compared_workfile compare_workfile(const arc_context& archive, const put_request
 // Whoever is asked whether an unchanged workfile is to be stored all the same may edit it
 // meanwhile, and must be free to save it. What is stored then is the workfile as it was left,
 // compared afresh.
-bool stores_unchanged(const arc_context& archive, const put_request& request,
-                      const new_revision& revision, compared_workfile& compared)
+bool agrees_to_store_unchanged(const arc_context& archive, const put_request& request,
+                               const new_revision& revision, compared_workfile& compared)
 {
     if (asks_about_unchanged(request))
         compared.file = {};
@@ -157,7 +157,8 @@ new_revision prepare_revision(const arc_context& archive, const put_request& req
     } else {
         revision.parent_text = regen_text(archive, *place.parent);
         compared_workfile compared = compare_workfile(archive, request, revision);
-        if (compared.unchanged && !stores_unchanged(archive, request, revision, compared)) {
+        if (compared.unchanged &&
+            !agrees_to_store_unchanged(archive, request, revision, compared)) {
             revision.refused = true;
             revision.workfile = *compared.unchanged;
             return revision;

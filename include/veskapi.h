@@ -1560,7 +1560,7 @@ int16_t get_user_line(char* buffer, uint16_t size) VESK_SYMBOL("_get_user_line")
  * Takes the "-x" benchmark options out of a null-terminated vector, and answers 1 when one of them
  * asks for the report that the other two print. An option stays in the vector, for the front end
  * to refuse, when its number does not fit in its 16 bits or asks for a cache that the engine cannot
- * take: blocks of 0 bytes, no blocks, or, with the other size as it stands, more than 256 MB.
+ * take: blocks of 0 bytes, or no blocks.
  */
 int16_t BenchInit(int16_t* count, char** vector) VESK_SYMBOL("_BenchInit");
 int16_t bnchinit(int16_t count, char** vector) VESK_SYMBOL("_bnchinit");

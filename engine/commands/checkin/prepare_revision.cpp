@@ -42,6 +42,39 @@ std::optional<file_snapshot> unchanged_test(const arc_context& archive, const pu
     return snapshot_of_workfile(request.workfile, workfile);
 }
 
+// The workfile, open since it was compared with its parent.
+struct compared_workfile {
+    block_file file;
+    std::optional<file_snapshot> unchanged;
+    std::uint64_t turns; // the host's, before it was opened
+
+    bool host_had_turn() const { return host_turns() != turns; }
+};
+
+compared_workfile compare_workfile(const arc_context& archive, const put_request& request,
+                                   const new_revision& revision)
+{
+    compared_workfile compared{.turns = host_turns()};
+    compared.file = open_checked(work_label, request.workfile);
+    compared.unchanged = unchanged_test(archive, request, revision, compared.file);
+    return compared;
+}
+
+// Whoever is asked whether an unchanged workfile is to be stored all the same may edit it
+// meanwhile, and must be free to save it. What is stored then is the workfile as it was left,
+// compared afresh.
+bool agrees_to_store_unchanged(const arc_context& archive, const put_request& request,
+                               const new_revision& revision, compared_workfile& compared)
+{
+    if (asks_about_unchanged(request))
+        compared.file = {};
+    if (!stores_unchanged(request))
+        return false;
+    if (!compared.file.is_open())
+        compared = compare_workfile(archive, request, revision);
+    return true;
+}
+
 bool is_given(const put_request& request)
 {
     return request.description && !request.description->empty();
@@ -117,31 +150,30 @@ new_revision prepare_revision(const arc_context& archive, const put_request& req
     new_revision revision{
         .place = place, .column_mask = std::move(column_mask), .attribute = request.attribute};
     const std::string number = rev_to_string(place.number);
-    block_file compared;
+    block_file workfile;
     if (!place.parent) {
         revision.described = describe(archive, request, msg_initial_revision);
         Report(standard_stream::output, msg_first_revision, number);
     } else {
         revision.parent_text = regen_text(archive, *place.parent);
-        const std::uint64_t turns = host_turns();
-        compared = open_checked(work_label, request.workfile);
-        const auto unchanged = unchanged_test(archive, request, revision, compared);
-        if (unchanged && !stores_unchanged(request)) {
+        compared_workfile compared = compare_workfile(archive, request, revision);
+        if (compared.unchanged &&
+            !agrees_to_store_unchanged(archive, request, revision, compared)) {
             revision.refused = true;
-            revision.workfile = *unchanged;
+            revision.workfile = *compared.unchanged;
             return revision;
         }
         Report(standard_stream::output, msg_new_revision, number,
                rev_to_string(place.parent->number));
-        const std::string_view fallback = unchanged ? msg_no_change.text() : "";
+        const std::string_view fallback = compared.unchanged ? msg_no_change.text() : "";
         // Whoever is asked may edit the workfile meanwhile, and must be free to save it.
         if (may_ask_for_description(request, fallback))
-            compared = {};
+            compared.file = {};
         revision.described = describe(archive, request, fallback);
-        if (host_turns() != turns)
-            compared = {};
+        if (!compared.host_had_turn())
+            workfile = std::move(compared.file);
     }
-    copy_in_text(archive, request.workfile, revision, std::move(compared));
+    copy_in_text(archive, request.workfile, revision, std::move(workfile));
     return revision;
 }
 

@@ -158,4 +158,9 @@ bool stores_unchanged(const put_request& request)
     return false;
 }
 
+bool asks_about_unchanged(const put_request& request)
+{
+    return query_answer(query::unchanged_workfile) == answer::ask && !request.no_prompt;
+}
+
 } // namespace vesk

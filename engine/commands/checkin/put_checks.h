@@ -17,4 +17,7 @@ result check_put_revision(const arc_context& archive, const put_request& request
 // Whether a workfile that does not differ from its parent is to be stored all the same.
 bool stores_unchanged(const put_request& request);
 
+// Whether `stores_unchanged` puts the question to the host, who may change the workfile meanwhile.
+bool asks_about_unchanged(const put_request& request);
+
 } // namespace vesk

@@ -277,7 +277,7 @@ xio_statistics& xio_stats()
 bool xio_sizes_fit(std::int64_t block_size, std::int64_t min_blocks, std::int64_t max_blocks)
 {
     return block_size >= xio_least_block_size && min_blocks >= 0 && max_blocks >= 1 &&
-           min_blocks <= max_blocks && max_blocks <= xio_most_cache_bytes / block_size;
+           min_blocks <= max_blocks;
 }
 
 bool xio_init(int block_size, int min_blocks, int max_blocks)

@@ -64,10 +64,10 @@ struct xio_statistics {
 
 xio_statistics& xio_stats();
 
-// The sizes of a cache that the layer takes: blocks of any size from a byte, a maximum of at least
-// one block and no fewer than the minimum, and no more bytes when full than the engine's bound.
+// The sizes of a cache that the layer takes: blocks of any size from a byte, and a maximum of at
+// least one block and no fewer than the minimum. The cache grows beyond the minimum only as the
+// work needs it, and its sizes are worked with in 64 bits, so any that these allow will do.
 inline constexpr std::int64_t xio_least_block_size = 1;
-inline constexpr std::int64_t xio_most_cache_bytes = std::int64_t{256} << 20;
 bool xio_sizes_fit(std::int64_t block_size, std::int64_t min_blocks, std::int64_t max_blocks);
 
 // Refused while files are open, and for sizes that do not fit. The minimum is allocated at once,

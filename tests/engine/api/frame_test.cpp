@@ -41,6 +41,24 @@ protected:
         const std::size_t at = report.find(figure);
         return at == std::string::npos ? -1 : std::stoll(report.substr(at + figure.size()));
     }
+
+    // Checks in two revisions of a text of about 47 bytes a line, one line in a thousand changed,
+    // and reads both back; answers the older.
+    static std::string check_in_and_out(int lines)
+    {
+        std::string older, newer;
+        for (int line = 0; line < lines; ++line) {
+            const std::string text =
+                "line " + std::to_string(line) + " of a text that passes through the cache\n";
+            older += text;
+            newer += line % 1000 == 7 ? "changed\n" : text;
+        }
+        add_revision("a.txt", older);
+        add_revision("a.txt", newer);
+        EXPECT_TRUE(get("a.txt", "1.1") == older);
+        EXPECT_TRUE(get("a.txt") == newer);
+        return older;
+    }
 };
 
 TEST_F(frame, the_first_call_starts_the_engine_under_the_hosts_name)
@@ -315,17 +333,7 @@ TEST_F(frame, the_cache_holds_a_megabyte_and_a_text_of_many_passes_through_it)
     std::string words[] = {"front", "-xbmmem"};
     char* vector[] = {words[0].data(), words[1].data(), nullptr};
     ASSERT_EQ(bnchinit(2, vector), 1);
-
-    std::string older, newer;
-    for (int line = 0; line < 100'000; ++line) {
-        const std::string text = "line " + std::to_string(line) + " of a text of four megabytes\n";
-        older += text;
-        newer += line % 1000 == 7 ? "changed\n" : text;
-    }
-    add_revision("a.txt", older);
-    add_revision("a.txt", newer);
-    EXPECT_TRUE(get("a.txt", "1.1") == older);
-    EXPECT_TRUE(get("a.txt") == newer);
+    check_in_and_out(100'000);
 
     // 256 blocks, and the small records of the files opened.
     const long long block_memory = cache_high_water();
@@ -347,24 +355,49 @@ TEST_F(frame, a_cache_below_the_default_minimum_serves)
     EXPECT_LT(block_memory, 64 * block_size + records_room);
 }
 
-// The layer takes no block of no bytes, no cache without blocks and none that holds more than 256
-// MB when full. Such an option is left to the front end, and the engine starts with the others.
+// The layer takes no block of no bytes and no cache without blocks; such an option is left to the
+// front end. Any other size is taken, however large the cache that it allows.
 TEST_F(frame, a_cache_that_the_block_layer_cannot_take_is_left_to_the_front_end)
 {
-    std::string words[] = {"front",           "-xvmaxblks=0",     "-xvblksize=0",
-                           "-xvblksize=8192", "-xvmaxblks=32769", "-xvmaxblks=32768",
-                           "-xbmmem"};
+    const struct {
+        std::vector<std::string> options;
+        std::vector<std::string> left;
+        std::pair<int, int> sizes; // of a block, and the most blocks
+    } cases[] = {
+        {{"-xvblksize=65535", "-xvmaxblks=65535"}, {}, {65535, 65535}},
+        {{"-xvmaxblks=8192", "-xvblksize=65535"}, {}, {65535, 8192}},
+        {{"-xvmaxblks=1", "-xvblksize=1"}, {}, {1, 1}},
+        {{"-xvmaxblks=0", "-xvblksize=0"}, {"-xvmaxblks=0", "-xvblksize=0"}, {4096, 256}},
+    };
+    for (auto each : cases) {
+        cache_settings = {};
+        each.options.insert(each.options.begin(), "front");
+        std::vector<char*> vector = command_line(each.options);
+        auto count = static_cast<int16_t>(std::size(each.options));
+        EXPECT_EQ(BenchInit(&count, vector.data()), 0);
+        each.left.insert(each.left.begin(), "front");
+        EXPECT_EQ(std::vector<std::string>(vector.begin(), vector.begin() + count), each.left);
+        EXPECT_EQ(std::pair(cache_settings.block_size, cache_settings.max_blocks), each.sizes);
+    }
+}
+
+// The most that the options allow: the cache starts with its usual least number of blocks and grows
+// only as the work needs it, and the files' blocks are of an odd size.
+TEST_F(frame, the_largest_cache_serves_a_check_in_and_a_check_out)
+{
+    std::string words[] = {"front", "-xvblksize=65535", "-xvmaxblks=65535", "-xbmmem"};
     std::vector<char*> vector = command_line(words);
     auto count = static_cast<int16_t>(std::size(words));
     ASSERT_EQ(BenchInit(&count, vector.data()), 1);
-    EXPECT_THAT(std::vector<std::string>(vector.begin(), vector.begin() + count),
-                ElementsAre("front", "-xvmaxblks=0", "-xvblksize=0", "-xvmaxblks=32769"));
+    ASSERT_EQ(count, 1);
 
-    add_revision("a.txt", "one\n");
-    EXPECT_TRUE(get("a.txt") == "one\n");
+    const std::string older = check_in_and_out(20'000);
+    ASSERT_EQ(check_out("a.txt", {.revision = "1.1", .options = VESK_GET_OVERWRITE}), VESK_OK);
+    EXPECT_TRUE(read_file("a.txt") == older);
+
     const long long block_memory = cache_high_water();
-    EXPECT_GE(block_memory, 256 * 8192);
-    EXPECT_LT(block_memory, 256 * 8192 + records_room);
+    EXPECT_GE(block_memory, 256 * 65535);
+    EXPECT_LT(block_memory, 512 * 65535);
 }
 
 TEST_F(frame, the_devices_notification_is_posted_only_to_a_window)

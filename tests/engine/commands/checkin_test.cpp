@@ -9,7 +9,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace vesk::test {
 namespace {
@@ -665,6 +670,82 @@ TEST_F(checkin, holds_no_workfile_while_a_description_is_asked_for)
     VeskRegisterCallback(VESK_CB_CHANGE_DESCRIPTION, VESK_PROCEDURE(+describe));
     ASSERT_EQ(put("a.c", "two\n", {.description = nullptr}), VESK_OK);
     EXPECT_TRUE(free_to_save);
+}
+
+// Whoever is asked whether to store an unchanged workfile may take it for writing, as an editor
+// does, and change it. What is stored then is the workfile as it was left.
+TEST_F(checkin, holds_no_workfile_while_asked_whether_to_store_it_unchanged)
+{
+    static const char* rewritten = nullptr;
+    static int reply = VESK_REPLY_NO;
+    static bool locked_for_writing = false;
+    const auto rewrite = [](const char*, int16_t kind, int32_t) -> int16_t {
+        if (kind != VESK_ASK_PUT_UNCHANGED)
+            return VESK_REPLY_NO;
+        const int file = ::open("a.c", O_WRONLY | O_CLOEXEC);
+        locked_for_writing = file >= 0 && ::flock(file, LOCK_EX | LOCK_NB) == 0;
+        if (locked_for_writing) {
+            EXPECT_EQ(::ftruncate(file, 0), 0);
+            EXPECT_GT(::write(file, rewritten, std::strlen(rewritten)), 0);
+        }
+        ::close(file);
+        return static_cast<int16_t>(reply);
+    };
+    const struct {
+        int reply;
+        const char* rewritten;
+        int result;
+        const char* stored; // as 1.2
+        const char* described;
+    } cases[] = {
+        {VESK_REPLY_YES, "one\n", VESK_OK, "one\n", "No change.\r\n"},
+        {VESK_REPLY_YES, "two\n", VESK_OK, "two\n", "Described.\r\n"},
+        {VESK_REPLY_NO, "two\n", VESK_E_UNCHANGED_WORKFILE, "<result 18>", nullptr},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.rewritten);
+        std::filesystem::remove("a.c_v");
+        configure("NOCHECKLOCK\n");
+        ASSERT_EQ(put("a.c", "one\n", {.options = VESK_PUT_KEEP_UNLOCKED}), VESK_OK);
+        rewritten = each.rewritten;
+        reply = each.reply;
+        locked_for_writing = false;
+        VeskRegisterCallback(VESK_CB_QUESTION, VESK_PROCEDURE(+rewrite));
+        const auto describe = [](const char*, const char*, char** text, int32_t) -> int16_t {
+            static char described[] = "Described.";
+            *text = described;
+            return 0;
+        };
+        VeskRegisterCallback(VESK_CB_CHANGE_DESCRIPTION, VESK_PROCEDURE(+describe));
+
+        EXPECT_EQ(check_in("a.c", {.description = nullptr, .options = VESK_PUT_KEEP_UNLOCKED}),
+                  each.result);
+        EXPECT_TRUE(locked_for_writing);
+        EXPECT_EQ(get("a.c", "1.2"), each.stored);
+        if (each.described) {
+            EXPECT_EQ(stored({1, 2}).described, each.described);
+        }
+        EXPECT_EQ(read_file("a.c"), each.rewritten);
+    }
+}
+
+// Refused, an unchanged workfile is only unlocked under FORCEUNLOCK, and deleted after that only
+// when it is still as it was compared: an edit that the host saved while it was asked is kept.
+TEST_F(checkin, keeps_a_workfile_edited_while_asked_whether_to_store_it_unchanged)
+{
+    configure("FORCEUNLOCK\n");
+    ASSERT_EQ(put("a.c", "one\n", {.options = VESK_PUT_KEEP_LOCKED}), VESK_OK);
+    const auto edit = [](const char*, int16_t kind, int32_t) -> int16_t {
+        if (kind == VESK_ASK_PUT_UNCHANGED)
+            write_file("a.c", "two\n");
+        return VESK_REPLY_NO;
+    };
+    VeskRegisterCallback(VESK_CB_QUESTION, VESK_PROCEDURE(+edit));
+
+    EXPECT_EQ(check_in("a.c"), VESK_OK);
+    EXPECT_THAT(marks(), ElementsAre());
+    EXPECT_EQ(get("a.c", "1.2"), "<result 18>");
+    EXPECT_EQ(read_file("a.c"), "two\n");
 }
 
 // ---- Creation

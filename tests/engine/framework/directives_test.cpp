@@ -240,17 +240,33 @@ TEST_F(directives, a_bad_word_is_reported_and_reading_goes_on)
 }
 
 // A size is taken only when the block-file layer takes the cache that it makes with the others, so
-// that no directive keeps the engine from starting. A minimum of none is taken.
+// that no directive keeps the engine from starting. The cache is made as large as the work needs,
+// so only blocks of no bytes and a cache of no blocks are refused; a minimum above the maximum is
+// lowered with it.
 TEST_F(directives, a_cache_size_is_taken_where_the_block_layer_takes_the_cache)
 {
+    const struct {
+        const char* lines;
+        std::vector<std::string> refused;
+        std::tuple<int, int, int> sizes; // block size, least and most blocks
+    } cases[] = {
+        {"VBLOCKSIZE 65535\nVMAXBLOCKS 65535\nVMINBLOCKS 65535", {}, {65535, 65535, 65535}},
+        {"VMAXBLOCKS 8192\nVBLOCKSIZE 65535\nVMINBLOCKS 0", {}, {65535, 0, 8192}},
+        {"VMINBLOCKS 65535\nVMAXBLOCKS 1\nVBLOCKSIZE 1", {}, {1, 65535, 1}},
+        {"VBLOCKSIZE 0\nVMAXBLOCKS 0\nVMINBLOCKS 0",
+         {"4 t.cfg:1 VBLOCKSIZE 0", "4 t.cfg:2 VMAXBLOCKS 0"},
+         {4096, 0, 256}},
+    };
     listen_to_errors();
-    EXPECT_EQ(read("VBLOCKSIZE 8192\nVMAXBLOCKS 32769\nVMINBLOCKS 0\nVMAXBLOCKS 32768\n"
-                   "VBLOCKSIZE 8193\nVMINBLOCKS 65535"),
-              0);
-    EXPECT_THAT(heard, ElementsAre("4 t.cfg:2 VMAXBLOCKS 32769", "4 t.cfg:5 VBLOCKSIZE 8193"));
-    EXPECT_EQ(
-        std::tuple(cache_settings.block_size, cache_settings.min_blocks, cache_settings.max_blocks),
-        std::tuple(8192, 65535, 32768));
+    for (const auto& each : cases) {
+        cache_settings = {};
+        EXPECT_EQ(read(each.lines), 0) << each.lines;
+        EXPECT_EQ(heard, each.refused) << each.lines;
+        EXPECT_EQ(std::tuple(cache_settings.block_size, cache_settings.min_blocks,
+                             cache_settings.max_blocks),
+                  each.sizes)
+            << each.lines;
+    }
 }
 
 TEST_F(directives, a_fatal_line_gives_its_code_and_its_place)

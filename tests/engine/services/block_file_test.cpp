@@ -243,11 +243,12 @@ TEST_F(block_files, misuse_is_refused_with_its_reason)
     const auto reason = [](bool succeeded) { return succeeded ? xio_errors::none : xio_error(); };
     write_file("a", "text");
     EXPECT_EQ(reason(xio_init(block_size, 2, 1)), xio_errors::bad_init);
-    // Blocks of no bytes, no blocks at all, or more than the engine's memory bound when full.
+    // Blocks of no bytes, or no blocks at all. A large cache is taken, and only its minimum is
+    // made.
     EXPECT_EQ(reason(xio_init(0, 0, 1)), xio_errors::bad_init);
     EXPECT_EQ(reason(xio_init(block_size, 0, 0)), xio_errors::bad_init);
-    EXPECT_EQ(reason(xio_init(8192, 0, 32769)), xio_errors::bad_init);
-    EXPECT_EQ(reason(xio_init(8192, 0, 32768)), xio_errors::none);
+    EXPECT_EQ(reason(xio_init(0xFFFF, 2, 0xFFFF)), xio_errors::none);
+    EXPECT_EQ(xio_release_buffers(0), 2);
     ASSERT_TRUE(xio_init(block_size, 0, cached_blocks));
     EXPECT_EQ(reason(xio_open("missing", 0) != no_file), xio_errors::cant_open);
     EXPECT_EQ(reason(xio_open(".", 0) != no_file), xio_errors::cant_open);

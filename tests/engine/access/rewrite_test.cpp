@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <tuple>
+
+#include <sys/stat.h>
 
 namespace vesk::test {
 namespace {
@@ -156,6 +159,80 @@ TEST_F(two_editors, handles_that_write_nothing_or_replace_the_file_close_as_befo
     EXPECT_TRUE(is_defined("zed"));
     EXPECT_FALSE(is_defined("dan"));
     EXPECT_THAT(read_file("said.txt"), Not(HasSubstr("changed after it was opened")));
+}
+
+// A handle whose every change was refused holds what it loaded, so its close has nothing to write,
+// and another editor's close still finds the file that she opened.
+TEST_F(two_editors, a_handle_whose_changes_were_all_refused_writes_nothing)
+{
+    using change = int (*)(int16_t);
+    const std::tuple<const char*, change, int> refusals[] = {
+        {"a new user's date",
+         [](int16_t db) {
+             return int(VeskAccessDefineUser(db, "eve", nullptr, nullptr, "no date", 0));
+         },
+         VESK_E_BAD_DATE},
+        {"a new user's privilege",
+         [](int16_t db) {
+             return int(VeskAccessDefineUser(db, "eve", nullptr, "Nonesuch\0", nullptr, 0));
+         },
+         VESK_E_UNKNOWN_PRIVILEGE},
+        {"a user's date",
+         [](int16_t db) {
+             return int(
+                 VeskAccessDefineUser(db, "bob", nullptr, nullptr, "no date", VESK_DEFINE_MODIFY));
+         },
+         VESK_E_BAD_DATE},
+        {"a user's privilege",
+         [](int16_t db) {
+             return int(VeskAccessDefineUser(db, "bob", nullptr, "Nonesuch\0", nullptr,
+                                             VESK_DEFINE_MODIFY));
+         },
+         VESK_E_UNKNOWN_PRIVILEGE},
+        {"a group's privilege",
+         [](int16_t db) {
+             return int(VeskAccessDefineGroup(db, "devs", "Nonesuch\0", nullptr, nullptr, 0));
+         },
+         VESK_E_UNKNOWN_PRIVILEGE},
+        {"a privilege's component",
+         [](int16_t db) {
+             return int(VeskAccessDefinePrivilege(db, "Builder", "Nonesuch\0", nullptr, 0));
+         },
+         VESK_E_UNKNOWN_PRIVILEGE},
+    };
+    for (const auto& [refused, make, answer] : refusals) {
+        SCOPED_TRACE(refused);
+        ASSERT_EQ(compile(site), VESK_OK);
+        const std::string bytes = read_file(database);
+        struct stat opened {};
+        ASSERT_EQ(::stat(database, &opened), 0);
+
+        const int16_t hers = open_database();
+        const int16_t mine = open_database();
+        EXPECT_EQ(make(mine), answer);
+        EXPECT_EQ(VeskAccessCloseDB(mine), VESK_OK);
+        struct stat closed {};
+        ASSERT_EQ(::stat(database, &closed), 0);
+        EXPECT_EQ(closed.st_ino, opened.st_ino) << "the file was replaced";
+        EXPECT_TRUE(read_file(database) == bytes) << "the file was written";
+
+        ASSERT_EQ(VeskAccessDefineUser(hers, "dan", nullptr, nullptr, nullptr, 0), VESK_OK);
+        EXPECT_EQ(VeskAccessCloseDB(hers), VESK_OK);
+        reconfigure();
+        EXPECT_TRUE(is_defined("dan"));
+    }
+}
+
+// The change that was made is written, however many were refused after it.
+TEST_F(two_editors, a_refusal_after_a_change_keeps_the_change)
+{
+    const int16_t handle = open_database();
+    ASSERT_EQ(VeskAccessDefineUser(handle, "dan", nullptr, nullptr, nullptr, 0), VESK_OK);
+    ASSERT_EQ(VeskAccessDefineUser(handle, "eve", nullptr, "Nonesuch\0", nullptr, 0),
+              VESK_E_UNKNOWN_PRIVILEGE);
+    close_database(handle);
+    EXPECT_TRUE(is_defined("dan"));
+    EXPECT_FALSE(is_defined("eve"));
 }
 
 // Whether the file changed cannot be told, so the host may try again.

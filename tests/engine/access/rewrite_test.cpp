@@ -8,9 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vesk::test {
 namespace {
@@ -233,6 +236,61 @@ TEST_F(two_editors, a_refusal_after_a_change_keeps_the_change)
     close_database(handle);
     EXPECT_TRUE(is_defined("dan"));
     EXPECT_FALSE(is_defined("eve"));
+}
+
+// Processes that keep their semaphores in different places, or take none, still take turns at the
+// file: each adds its users, opening again whenever its close is refused, and none is lost.
+TEST_F(two_editors, rivals_with_any_semaphore_settings_lose_no_change)
+{
+    const char* semaphores[] = {"", "NOSEMAPHORE\n", "SEMAPHOREDIR elsewhere\n",
+                                "SEMSUFFIX ??%___\n"};
+    constexpr int editors_each = 2;
+    constexpr int users_each = 12;
+    constexpr int most_opens = 1000;
+    fs::create_directory("elsewhere");
+    const auto user_name = [](int editor, int user) {
+        return "u" + std::to_string(editor) + "_" + std::to_string(user);
+    };
+    const auto add_users = [&](int editor) {
+        // Told of another's turn, it waits a little and looks again, long enough for any close.
+        const std::string settings = "editor" + std::to_string(editor) + ".cfg";
+        write_file(settings,
+                   std::string("ACCESSDB=site.db\nSEMAPHORERETRY 30000\nSEMAPHOREDELAY 0\n") +
+                       semaphores[editor / editors_each]);
+        if (VeskQueryConfiguration(settings.c_str(), nullptr, 0, 0) != VESK_OK)
+            return -2;
+        const auto wait = [](const char*, std::int16_t, std::int32_t) -> std::int16_t {
+            ::usleep(1000);
+            return 0;
+        };
+        VeskRegisterCallback(VESK_CB_SEMAPHORE_WAIT, VESK_PROCEDURE(+wait));
+        for (int user = 0; user < users_each; ++user) {
+            int closed = VESK_E_OVERWRITE;
+            for (int opens = 0; closed == VESK_E_OVERWRITE && opens < most_opens; ++opens) {
+                int16_t handle = -1;
+                if (VeskAccessOpenDB(database, VESK_DB_UPDATE, &handle) != VESK_OK ||
+                    VeskAccessDefineUser(handle, user_name(editor, user).c_str(), nullptr, "Get\0",
+                                         nullptr, 0) != VESK_OK)
+                    return -1;
+                closed = VeskAccessCloseDB(handle);
+            }
+            if (closed != VESK_OK)
+                return closed;
+        }
+        return 0;
+    };
+
+    std::vector<child_process> editors;
+    for (int editor = 0; editor < editors_each * std::ssize(semaphores); ++editor)
+        editors.emplace_back([&, editor] { return add_users(editor); });
+    for (child_process& editor : editors)
+        EXPECT_EQ(editor.wait(), 0);
+    reconfigure();
+    int missing = 0;
+    for (int editor = 0; editor < std::ssize(editors); ++editor)
+        for (int user = 0; user < users_each; ++user)
+            missing += !is_defined(user_name(editor, user).c_str());
+    EXPECT_EQ(missing, 0) << "users whose closes landed are missing";
 }
 
 // Whether the file changed cannot be told, so the host may try again.

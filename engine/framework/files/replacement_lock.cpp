@@ -12,33 +12,45 @@
 namespace vesk {
 
 // Within this process one lock of a folder serves every replacement in it, such as one that the
-// host makes from a callback while another waits for its turn.
+// host makes from a callback while another waits for its turn; but a file is replaced by one at a
+// time, so that none writes over what another checked and wrote while it waited.
 struct held_folder {
     platform::file folder;
+    std::vector<std::string> replaced; // the names of the files that are being replaced in it
 };
 
 namespace {
 
 std::vector<std::weak_ptr<held_folder>> held_here;
 
-// Where the replacement of the file writes: beside what a link leads to.
-std::string folder_of(std::string_view file)
+// What the replacement of the file replaces: what a link leads to.
+std::string target_of(std::string_view file)
 {
     const std::string anchored = platform::anchored_path(file);
     const auto status = platform::status_of_link(anchored);
     const bool is_link = status && status->kind == platform::file_kind::link;
-    const std::string target =
-        (is_link ? platform::resolved_path(anchored) : std::nullopt).value_or(anchored);
+    return (is_link ? platform::resolved_path(anchored) : std::nullopt).value_or(anchored);
+}
+
+std::string folder_of(std::string_view target)
+{
     const std::string_view folder = path_dir(target);
     return std::string(folder.empty() ? "." : folder);
 }
 
-std::shared_ptr<held_folder> find_held(const platform::file_status& folder)
+bool is_replacing(const held_folder& held, std::string_view name)
+{
+    return std::find(held.replaced.begin(), held.replaced.end(), name) != held.replaced.end();
+}
+
+// None for a file that is being replaced already: the second replacement waits for the lock as
+// one in another process would.
+std::shared_ptr<held_folder> find_held(const platform::file_status& folder, std::string_view name)
 {
     std::erase_if(held_here, [](const auto& each) { return each.expired(); });
     for (const auto& each : held_here)
         if (auto held = each.lock(); held->folder.status_when_opened().is_same_file(folder))
-            return held;
+            return is_replacing(*held, name) ? nullptr : held;
     return nullptr;
 }
 
@@ -70,18 +82,29 @@ std::shared_ptr<held_folder> take_lock(const std::string& folder, std::string_vi
 
 replacement_lock::replacement_lock(std::string_view file, std::string_view kind)
 {
-    const std::string folder = folder_of(file);
+    const std::string target = target_of(file);
+    const std::string folder = folder_of(target);
     const auto status = platform::status_of(folder);
     if (!status)
         return;
-    held_ = find_held(*status);
+    std::string name(path_base(target));
+    held_ = find_held(*status, name);
     if (!held_) {
         held_ = take_lock(folder, kind, file);
-        if (held_)
-            held_here.push_back(held_);
+        if (!held_)
+            return;
+        held_here.push_back(held_);
     }
+    held_->replaced.push_back(name);
+    replaced_ = std::move(name);
 }
 
-replacement_lock::~replacement_lock() = default;
+replacement_lock::~replacement_lock()
+{
+    if (!held_)
+        return;
+    std::vector<std::string>& replaced = held_->replaced;
+    replaced.erase(std::find(replaced.begin(), replaced.end(), replaced_));
+}
 
 } // namespace vesk

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace vesk {
@@ -23,12 +24,15 @@ public:
     // yielded to between them; then the operation ends with VESK_E_FILE_BUSY. `kind` says in
     // messages what the file is. A folder whose file system has no such locks is replaced under
     // the semaphore alone, as it always was.
+    // Within this process the replacements of other files in the folder share the lock, and a
+    // second one of the same file waits like one in another process.
     replacement_lock(std::string_view file, std::string_view kind);
     replacement_lock(replacement_lock&&) noexcept = default;
     ~replacement_lock();
 
 private:
     std::shared_ptr<held_folder> held_;
+    std::string replaced_; // the name of the file in its folder
 };
 
 } // namespace vesk

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -291,6 +292,60 @@ TEST_F(two_editors, rivals_with_any_semaphore_settings_lose_no_change)
         for (int user = 0; user < users_each; ++user)
             missing += !is_defined(user_name(editor, user).c_str());
     EXPECT_EQ(missing, 0) << "users whose closes landed are missing";
+}
+
+// A compilation holds the file from its reading to its writing, also where the settings take no
+// semaphore: a close that comes meanwhile, from another process or from a callback of the
+// compilation, is refused, where it would land only to be written over.
+TEST_F(two_editors, a_compilation_holds_off_the_closes_that_come_meanwhile)
+{
+    static std::function<void()> on_yield;
+    const auto yield = []() -> int16_t {
+        if (const auto once = std::exchange(on_yield, nullptr))
+            once();
+        return 0;
+    };
+    const auto add_dan = [] {
+        const int16_t handle = open_database();
+        EXPECT_EQ(VeskAccessDefineUser(handle, "dan", nullptr, nullptr, nullptr, 0), VESK_OK);
+        return handle;
+    };
+    write_file("new.txt", std::string(site) + "USER eve\n");
+    for (const bool elsewhere : {true, false}) {
+        SCOPED_TRACE(elsewhere ? "another process" : "this process");
+        ASSERT_EQ(compile(site), VESK_OK);
+        reconfigure("NOSEMAPHORE\nSEMAPHORERETRY 2\nSEMAPHOREDELAY 0\n");
+        VeskRegisterCallback(VESK_CB_YIELD, VESK_PROCEDURE(+yield));
+
+        int go[2]{};
+        ASSERT_EQ(::pipe(go), 0);
+        std::optional<child_process> rival;
+        int16_t mine = -1;
+        if (elsewhere)
+            rival.emplace([&] {
+                char byte = 0;
+                ::close(go[1]);
+                return ::read(go[0], &byte, 1) == 1 ? int(VeskAccessCloseDB(add_dan())) : -1;
+            });
+        else
+            mine = add_dan();
+        int closed = -1;
+        on_yield = [&] {
+            closed = elsewhere ? (::write(go[1], "", 1) == 1 ? rival->wait() : -1)
+                               : VeskAccessCloseDB(mine);
+        };
+        EXPECT_EQ(VeskMakeDB(database, "new.txt", nullptr), VESK_OK);
+        EXPECT_EQ(closed, VESK_E_FILE_BUSY);
+        if (!elsewhere) {
+            EXPECT_EQ(VeskAccessCloseDB(mine), VESK_E_OVERWRITE);
+        }
+        ::close(go[0]);
+        ::close(go[1]);
+        VeskRegisterCallback(VESK_CB_YIELD, nullptr);
+        reconfigure();
+        EXPECT_TRUE(is_defined("eve"));
+        EXPECT_FALSE(is_defined("dan"));
+    }
 }
 
 // Whether the file changed cannot be told, so the host may try again.

@@ -294,11 +294,14 @@ TEST_F(exclusions, a_replacement_lock_is_met_by_every_name_of_the_file)
     }
     EXPECT_EQ(try_lock("db/site.db"), 0);
 
-    // Within one process the lock is shared, so that a call from a callback is not refused.
+    // Within one process the lock is shared, so that a call from a callback is not refused, but
+    // not by two replacements of one file.
     {
         const replacement_lock mine("db/site.db", "");
-        EXPECT_EQ(try_lock("same/site.db"), 0);
+        EXPECT_EQ(try_lock("same/other.db"), 0);
+        EXPECT_EQ(try_lock("link.db"), VESK_E_FILE_BUSY);
     }
+    EXPECT_EQ(try_lock("db/site.db"), 0);
 
     // A folder that is renamed away while it is being locked holds the file no longer.
     bool renamed = false;

@@ -186,6 +186,11 @@ bool file::sync() const
     return succeeded(file_calls->sync(descriptor_));
 }
 
+bool file::lock_exclusively() const
+{
+    return succeeded(file_calls->lock(descriptor_, sharing::deny_all));
+}
+
 std::optional<file_status> file::status() const
 {
     file_status status{};

@@ -69,6 +69,11 @@ public:
 
     bool truncate(std::int64_t size) const;
     bool sync() const;
+
+    // An exclusive lock that this open holds until it is closed, whoever else opens the same file
+    // or directory meanwhile, in this process or another. One that another open holds answers
+    // false with a sharing violation, at once.
+    bool lock_exclusively() const;
     std::optional<file_status> status() const;
 
     // The status that the file had when it was opened, with no further call.

@@ -104,7 +104,8 @@ outcome<std::vector<db_rec>> db_parse(std::string stored, short_tail tail = shor
 // The same under the database's exclusion; damage ends the operation.
 outcome<std::vector<db_rec>> db_read_guarded(std::string_view path);
 
-// Replaces the file by these records, which begin with a key. The caller holds the exclusion.
+// Replaces the file by these records, which begin with a key. The caller holds the exclusion and
+// the replacement lock.
 void db_write_file(std::string_view path, db_records records);
 
 db_rec db_new_key();

@@ -53,13 +53,14 @@ result change_as_superuser(int16_t handle, required_texts texts, function_ref<re
     if (!exempt(*database) && !may_change_database(acc_db_records(*database)))
         return VESK_E_ACCESS_VIOLATION;
 
-    // On a copy, so that not even running out of memory leaves half a change.
+    // On a copy, so that not even running out of memory leaves half a change. Only a change that is
+    // kept makes the close write: one that was refused leaves the file to other editors.
     acc_db changed = *database;
     const result code = work(changed);
-    const bool modified = changed.modified || code == VESK_OK;
-    if (code == VESK_OK)
+    if (code == VESK_OK) {
         *database = std::move(changed);
-    database->modified = modified;
+        database->modified = true;
+    }
     return code;
 }
 

@@ -9,10 +9,8 @@ namespace vesk {
 
 using optional_list = std::optional<name_list>;
 
-// `flags` are VESK_DEFINE_ bits. Answers `missing` or `exists` when they forbid what is needed;
-// otherwise the database counts as modified from here on.
-result begin_definition(acc_db& database, bool is_defined, std::uint32_t flags, result missing,
-                        result exists);
+// `flags` are VESK_DEFINE_ bits. Answers `missing` or `exists` when they forbid what is needed.
+result definition_refusal(bool is_defined, std::uint32_t flags, result missing, result exists);
 
 // Nothing when one of the names is no privilege.
 std::optional<held_privileges> resolve_privileges(acc_db& database, const name_list& names);

@@ -104,7 +104,7 @@ result define_user(acc_db& database, std::string_view name, const user_definitio
     if (!old && !is_writable_name(name))
         return VESK_E_INVALID_PARAMETER;
     if (const result refusal =
-            begin_definition(database, old, flags, VESK_E_UNKNOWN_USER, VESK_E_USER_EXISTS))
+            definition_refusal(old, flags, VESK_E_UNKNOWN_USER, VESK_E_USER_EXISTS))
         return refusal;
 
     user_rec made = old ? *old : user_rec{std::string(name)};
@@ -170,8 +170,8 @@ result define_group(acc_db& database, std::string_view name, const group_definit
     const group_rec* old = database.groups.find(name);
     if (!old && !is_writable_name(name))
         return VESK_E_INVALID_PARAMETER;
-    if (const result refusal = begin_definition(database, old, flags, VESK_E_UNKNOWN_GROUP,
-                                                VESK_E_ACCESS_GROUP_EXISTS))
+    if (const result refusal =
+            definition_refusal(old, flags, VESK_E_UNKNOWN_GROUP, VESK_E_ACCESS_GROUP_EXISTS))
         return refusal;
 
     group_rec made = old ? *old : group_rec{std::string(name)};

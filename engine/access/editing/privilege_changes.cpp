@@ -37,14 +37,12 @@ void compose(const acc_db& database, const held_privileges& components, priv_rec
 
 } // namespace
 
-result begin_definition(acc_db& database, bool is_defined, std::uint32_t flags, result missing,
-                        result exists)
+result definition_refusal(bool is_defined, std::uint32_t flags, result missing, result exists)
 {
     const bool may_modify = flags & VESK_DEFINE_MODIFY;
     const bool may_create = (flags & VESK_DEFINE_CREATE) || !may_modify;
     if (is_defined ? !may_modify : !may_create)
         return is_defined ? exists : missing;
-    database.modified = true;
     return VESK_OK;
 }
 
@@ -108,8 +106,8 @@ result define_privilege(acc_db& database, std::string_view name, const optional_
         (promotion_groups &&
          !std::all_of(promotion_groups->begin(), promotion_groups->end(), is_writable_name)))
         return VESK_E_INVALID_PARAMETER;
-    if (const result refusal = begin_definition(database, old, flags, VESK_E_UNKNOWN_PRIVILEGE,
-                                                VESK_E_PRIVILEGE_EXISTS))
+    if (const result refusal =
+            definition_refusal(old, flags, VESK_E_UNKNOWN_PRIVILEGE, VESK_E_PRIVILEGE_EXISTS))
         return refusal;
 
     // Its holders know it by the spelling that it has.

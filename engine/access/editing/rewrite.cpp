@@ -3,6 +3,7 @@
 #include "engine/access/editing/acc_db.h"
 #include "engine/framework/abort.h"
 #include "engine/framework/files/exclusion.h"
+#include "engine/framework/files/replacement_lock.h"
 #include "platform/paths.h"
 #include "veskapi.h"
 
@@ -116,11 +117,13 @@ std::vector<db_rec> acc_db_records(const acc_db& database)
     return std::move(record_writer(database).records);
 }
 
-// The file is checked under the exclusion, which every writer takes, so that no other can write it
-// between the check and the replacement.
+// The file is checked under the exclusion and the lock, which every writer takes, so that no other
+// can write it between the check and the replacement. The lock keeps away also those whose
+// settings put their semaphore elsewhere, or take none.
 result acc_db_rewrite(const acc_db& database)
 {
     exclusion excluded(database.path, open_mode::update, msg_access_db_label);
+    const replacement_lock locked(database.path, msg_access_db_label);
     if (database.mode == db_mode::create && !may_replace_database(database.path))
         return VESK_E_ACCESS_VIOLATION;
     if (database.mode == db_mode::update && !is_as_loaded(database)) {

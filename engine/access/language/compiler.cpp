@@ -7,6 +7,7 @@
 #include "engine/framework/config/settings.h"
 #include "engine/framework/errors.h"
 #include "engine/framework/files/exclusion.h"
+#include "engine/framework/files/replacement_lock.h"
 #include "engine/framework/text/scanning.h"
 #include "engine/services/files/file_system.h"
 #include "platform/console.h"
@@ -293,7 +294,10 @@ void make_db(std::optional<std::string_view> source, std::optional<std::string_v
     if (source && are_one_file(*source, path))
         vcs_abort(VESK_E_INVALID_PARAMETER);
 
+    // The passwords that the old database keeps are read under both, so that no close lands
+    // between their reading and the write.
     exclusion excluded(path, open_mode::update, msg_access_db_label);
+    const replacement_lock locked(path, msg_access_db_label);
     Report(standard_stream::output, msg_starting, prog,
            name_is_taken(path) ? msg_update : msg_create, platform::host_path(path));
     const old_records old = db_read_file(path);

@@ -3,12 +3,16 @@
 #include "engine/framework/config/settings.h"
 #include "engine/framework/files/checked.h"
 #include "engine/framework/files/exclusion.h"
+#include "engine/framework/files/replacement_lock.h"
 #include "engine/services/scope.h"
 #include "platform/clock.h"
 #include "platform/testing/file_faults.h"
 #include "tests/engine/framework/config_fixture.h"
 
 #include <cerrno>
+#include <optional>
+
+#include <unistd.h>
 
 namespace vesk::test {
 namespace {
@@ -230,6 +234,86 @@ TEST_F(exclusions, one_process_shares_a_semaphore_but_never_updates_a_file_twice
     fs::current_path("two");
     reader.release();
     EXPECT_THAT(list_files(root / "locks"), IsEmpty());
+}
+
+// Another process that holds the lock of a file until it is let go.
+class lock_holder {
+public:
+    explicit lock_holder(const char* file, const file_call_hook& hook = nullptr)
+    {
+        EXPECT_EQ(::pipe(ready_), 0);
+        EXPECT_EQ(::pipe(release_), 0);
+        holder_.emplace([&] {
+            ::close(release_[1]);
+            const std::optional<intercepted_files> intercepted =
+                hook ? std::optional<intercepted_files>(std::in_place, hook) : std::nullopt;
+            const replacement_lock locked(file, "access database ");
+            char byte = 0;
+            return ::write(ready_[1], &byte, 1) == 1 && ::read(release_[0], &byte, 1) >= 0 ? 0 : 1;
+        });
+        ::close(ready_[1]);
+        ::close(release_[0]);
+        char byte = 0;
+        EXPECT_EQ(::read(ready_[0], &byte, 1), 1);
+    }
+    ~lock_holder()
+    {
+        ::close(release_[1]);
+        EXPECT_EQ(holder_->wait(), 0);
+        ::close(ready_[0]);
+    }
+
+private:
+    int ready_[2]{};
+    int release_[2]{};
+    std::optional<child_process> holder_;
+};
+
+result try_lock(const std::string& file)
+{
+    return attempt([&] { const replacement_lock locked(file, "access database "); });
+}
+
+// Whatever name another process gives the file, and whatever its semaphores, it waits for the
+// lock: here no semaphore is taken, and one further try is all it makes.
+TEST_F(exclusions, a_replacement_lock_is_met_by_every_name_of_the_file)
+{
+    for (const char* directory : {"db", "two"})
+        fs::create_directory(directory);
+    fs::create_directory_symlink("db", "same");
+    fs::create_symlink("db/site.db", "link.db");
+    write_file("db/site.db", "");
+    settings.semaphoreLocal = settings.semaphoreNetwork = VESK_SEMAPHORE_NONE;
+    settings.semRetry = 2;
+    {
+        const lock_holder held("link.db");
+        for (const std::string& name : {std::string("db/site.db"), path_of("db/site.db"),
+                                        std::string("same/site.db"), std::string("link.db")})
+            EXPECT_EQ(try_lock(name), VESK_E_FILE_BUSY) << name;
+        EXPECT_EQ(try_lock("two/site.db"), 0);
+    }
+    EXPECT_EQ(try_lock("db/site.db"), 0);
+
+    // Within one process the lock is shared, so that a call from a callback is not refused, but
+    // not by two replacements of one file.
+    {
+        const replacement_lock mine("db/site.db", "");
+        EXPECT_EQ(try_lock("same/other.db"), 0);
+        EXPECT_EQ(try_lock("link.db"), VESK_E_FILE_BUSY);
+    }
+    EXPECT_EQ(try_lock("db/site.db"), 0);
+
+    // A folder that is renamed away while it is being locked holds the file no longer.
+    bool renamed = false;
+    const lock_holder moved("db/site.db", [&](const file_call& call) {
+        if (call.name == "lock" && !std::exchange(renamed, true)) {
+            fs::rename("db", "old");
+            fs::create_directory("db");
+        }
+        return 0;
+    });
+    EXPECT_EQ(try_lock("db/site.db"), VESK_E_FILE_BUSY);
+    EXPECT_EQ(try_lock("old/site.db"), 0);
 }
 
 struct project_semaphores : checked_files {};

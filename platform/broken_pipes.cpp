@@ -1,5 +1,7 @@
 #include "platform/broken_pipes.h"
 
+#include "platform/file_table.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -8,9 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include <fcntl.h>
 #include <pthread.h>
-#include <unistd.h>
 
 namespace vesk::platform {
 namespace {
@@ -39,20 +39,20 @@ constexpr std::size_t status_room = 8192;
 
 std::optional<bool> sigpipe_pending_for_thread()
 {
-    const int status = open(thread_status.data(), O_RDONLY | O_CLOEXEC);
+    const file_table::answer status =
+        file_calls->open(thread_status.data(), access_mode::read, creation::open_existing, nullptr);
     if (status < 0)
         return std::nullopt;
     std::array<char, status_room> text{};
     std::size_t size = 0;
     while (size < text.size()) {
-        const ssize_t count = read(status, text.data() + size, text.size() - size);
-        if (count < 0 && errno == EINTR)
-            continue;
+        const file_table::answer count = file_calls->read(
+            static_cast<int>(status), text.data() + size, text.size() - size, at_position);
         if (count <= 0)
             break;
         size += static_cast<std::size_t>(count);
     }
-    close(status);
+    file_calls->close(static_cast<int>(status));
     const std::string_view shown(text.data(), size);
     const std::size_t line = shown.find(thread_pending_line);
     if (line == std::string_view::npos)

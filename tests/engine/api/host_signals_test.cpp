@@ -1,14 +1,18 @@
 // A write into a pipe whose reader has gone fails as a full disk does, whatever the host does with
 // SIGPIPE, and leaves the host's signals as they were.
+#include "platform/testing/file_faults.h"
 #include "platform/testing/written_pipe.h"
 #include "tests/support/engine.h"
 
+#include <cerrno>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -20,15 +24,16 @@ namespace {
 
 using platform::testing::written_pipe;
 
-// A host that blocks SIGPIPE may already have one pending: sent to this thread, or to the process.
-// A worker blocks it while the host's waiter takes those sent to the process, one of which is
-// pending when the worker calls.
+// A host that blocks SIGPIPE may already have one pending: sent to this thread, or to the process,
+// and the thread's own may be hidden from the engine. A worker blocks it while the host's waiter
+// takes those sent to the process, one of which is pending when the worker calls.
 enum class host_choice {
     default_action,
     ignored,
     handled,
     blocked,
     blocked_and_pending_for_thread,
+    blocked_and_pending_for_thread_unseen,
     blocked_and_pending_for_process,
     worker_beside_waiter,
 };
@@ -39,6 +44,8 @@ constexpr std::pair<host_choice, const char*> every_choice[] = {
     {host_choice::handled, "handled"},
     {host_choice::blocked, "blocked"},
     {host_choice::blocked_and_pending_for_thread, "blocked, one pending for the thread"},
+    {host_choice::blocked_and_pending_for_thread_unseen,
+     "blocked, one pending for the thread, whose status cannot be read"},
     {host_choice::blocked_and_pending_for_process, "blocked, one pending for the process"},
     {host_choice::worker_beside_waiter, "a worker blocks, the waiter takes the process's"},
 };
@@ -77,21 +84,33 @@ void take_choice(host_choice choice)
     sigaction(SIGPIPE, &action, nullptr);
     const sigset_t pipe = only_sigpipe();
     pthread_sigmask(blocks(choice) ? SIG_BLOCK : SIG_UNBLOCK, &pipe, nullptr);
-    if (choice == host_choice::blocked_and_pending_for_thread)
+    if (choice == host_choice::blocked_and_pending_for_thread ||
+        choice == host_choice::blocked_and_pending_for_thread_unseen)
         raise(SIGPIPE);
     else if (leaves_pending(choice))
         kill(getpid(), SIGPIPE);
 }
 
-// The host takes its own pending signal with one wait, unless its waiter did, and lets SIGPIPE
-// through again, which ends it if the engine left one of its own pending.
-void settle(host_choice choice)
+// Takes the pending SIGPIPE without waiting for one, and says so when there was none: the engine
+// took the host's own.
+std::string take_own_signal()
 {
     const sigset_t pipe = only_sigpipe();
-    int taken = 0;
+    const timespec at_once{};
+    return sigtimedwait(&pipe, nullptr, &at_once) == SIGPIPE ? ""
+                                                             : "; the host's own SIGPIPE is gone";
+}
+
+// The host takes its own pending signal, unless its waiter did, and lets SIGPIPE through again,
+// which ends it if the engine left one of its own pending.
+std::string settle(host_choice choice)
+{
+    std::string seen;
     if (leaves_pending(choice) && choice != host_choice::worker_beside_waiter)
-        sigwait(&pipe, &taken);
+        seen = take_own_signal();
+    const sigset_t pipe = only_sigpipe();
     pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
+    return seen;
 }
 
 std::string members(const sigset_t& set)
@@ -103,11 +122,13 @@ std::string members(const sigset_t& set)
     return listed;
 }
 
+constexpr const char* thread_status = "/proc/thread-self/status";
+
 // The system's line of the calling thread's status, such as its own pending signals ("SigPnd") and
 // the process's ("ShdPnd").
 std::string status_line(std::string_view name)
 {
-    std::ifstream status("/proc/thread-self/status");
+    std::ifstream status(thread_status);
     std::string line;
     while (std::getline(status, line))
         if (line.starts_with(name))
@@ -207,10 +228,15 @@ protected:
     {
         child_process host([&] {
             take_choice(choice);
-            const std::string seen = choice == host_choice::worker_beside_waiter
-                                         ? seen_by_worker(row, named)
-                                         : seen_calling(row, named);
-            settle(choice);
+            std::optional<platform::testing::intercepted_files> unseen;
+            if (choice == host_choice::blocked_and_pending_for_thread_unseen)
+                unseen.emplace([](const platform::testing::file_call& call) {
+                    return call.path == thread_status ? EACCES : 0;
+                });
+            std::string seen = choice == host_choice::worker_beside_waiter
+                                   ? seen_by_worker(row, named)
+                                   : seen_calling(row, named);
+            seen += settle(choice);
             std::ofstream("seen") << seen;
             return 0;
         });
@@ -257,14 +283,12 @@ private:
         });
         std::unique_lock lock(turn);
         changed.wait(lock, [&] { return called; });
-        const sigset_t pipe = only_sigpipe();
-        int signal = 0;
-        sigwait(&pipe, &signal);
+        const std::string waited = take_own_signal();
         taken = true;
         changed.notify_all();
         lock.unlock();
         worker.join();
-        return seen;
+        return seen + waited;
     }
 };
 

@@ -1231,7 +1231,8 @@ enum {
  * `progress` is the callback VESK_CB_MERGE_PROGRESS during the call, and there is none afterwards.
  *
  * Besides the codes of reading a revision it answers VESK_E_EXPECTING_FILENAME for fewer than three
- * names and revisions, VESK_E_WORK_NOT_FOUND, VESK_E_NO_VERSION and VESK_E_OVERWRITE.
+ * names and revisions, VESK_E_WORK_NOT_FOUND, VESK_E_NO_VERSION, VESK_E_OVERWRITE, and
+ * VESK_E_WRITE_FAILED for a merged text that cannot be written.
  */
 int16_t VeskMerge2(ARCHIVEHANDLE handle, const char* base_file, const char* base_revision,
                    const char* file1, const char* revision1, const char* file2,

@@ -19,12 +19,12 @@ public:
     ~broken_pipe_held();
 
     // After a write that failed with EPIPE: takes back the SIGPIPE that the write raised. One that
-    // was pending before is the host's, and stays.
+    // was pending before, for the thread or for the process, is the host's, and stays.
     void take_back_raised() const noexcept;
 
 private:
     sigset_t host_mask_;
-    bool pending_before_ = false;
+    bool pending_for_thread_before_ = false;
 };
 
 // Makes a write, which answers whether it wrote everything, with SIGPIPE held back. `error` answers

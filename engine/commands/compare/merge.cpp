@@ -90,10 +90,12 @@ bool may_overwrite(const std::string& shown_path, overwrite_mode mode)
     return ask({VESK_ASK_OVERWRITE_MERGE_OUTPUT, msg_overwrite, msg_overwrite_prompt}, shown_path);
 }
 
+// A merged text that a full disk, a device or a reader that has gone refuses fails as every other
+// output does.
 void require_written(bool written)
 {
     if (!written)
-        vcs_abort(VESK_E_INTERNAL, msg_cannot_write_output);
+        vcs_abort(VESK_E_WRITE_FAILED, msg_cannot_write_output);
 }
 
 class merge_run {

@@ -1,12 +1,20 @@
 // A write into a pipe whose reader has gone fails as a full disk does, whatever the host does with
 // SIGPIPE, and leaves the host's signals as they were.
+#include "platform/testing/file_faults.h"
 #include "platform/testing/written_pipe.h"
 #include "tests/support/engine.h"
 
+#include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <utility>
 
 #include <pthread.h>
 #include <unistd.h>
@@ -16,11 +24,41 @@ namespace {
 
 using platform::testing::written_pipe;
 
-enum class host_choice { default_action, ignored, handled, blocked, blocked_and_pending };
+// A host that blocks SIGPIPE may already have one pending: sent to this thread, or to the process,
+// and the thread's own may be hidden from the engine. A worker blocks it while the host's waiter
+// takes those sent to the process, one of which is pending when the worker calls.
+enum class host_choice {
+    default_action,
+    ignored,
+    handled,
+    blocked,
+    blocked_and_pending_for_thread,
+    blocked_and_pending_for_thread_unseen,
+    blocked_and_pending_for_process,
+    worker_beside_waiter,
+};
 
-constexpr host_choice every_choice[] = {host_choice::default_action, host_choice::ignored,
-                                        host_choice::handled, host_choice::blocked,
-                                        host_choice::blocked_and_pending};
+constexpr std::pair<host_choice, const char*> every_choice[] = {
+    {host_choice::default_action, "default action"},
+    {host_choice::ignored, "ignored"},
+    {host_choice::handled, "handled"},
+    {host_choice::blocked, "blocked"},
+    {host_choice::blocked_and_pending_for_thread, "blocked, one pending for the thread"},
+    {host_choice::blocked_and_pending_for_thread_unseen,
+     "blocked, one pending for the thread, whose status cannot be read"},
+    {host_choice::blocked_and_pending_for_process, "blocked, one pending for the process"},
+    {host_choice::worker_beside_waiter, "a worker blocks, the waiter takes the process's"},
+};
+
+bool blocks(host_choice choice)
+{
+    return choice >= host_choice::blocked;
+}
+
+bool leaves_pending(host_choice choice)
+{
+    return choice > host_choice::blocked;
+}
 
 volatile std::sig_atomic_t handled_signals = 0;
 
@@ -45,11 +83,34 @@ void take_choice(host_choice choice)
                                                          : SIG_DFL;
     sigaction(SIGPIPE, &action, nullptr);
     const sigset_t pipe = only_sigpipe();
-    const bool blocks =
-        choice == host_choice::blocked || choice == host_choice::blocked_and_pending;
-    pthread_sigmask(blocks ? SIG_BLOCK : SIG_UNBLOCK, &pipe, nullptr);
-    if (choice == host_choice::blocked_and_pending)
+    pthread_sigmask(blocks(choice) ? SIG_BLOCK : SIG_UNBLOCK, &pipe, nullptr);
+    if (choice == host_choice::blocked_and_pending_for_thread ||
+        choice == host_choice::blocked_and_pending_for_thread_unseen)
         raise(SIGPIPE);
+    else if (leaves_pending(choice))
+        kill(getpid(), SIGPIPE);
+}
+
+// Takes the pending SIGPIPE without waiting for one, and says so when there was none: the engine
+// took the host's own.
+std::string take_own_signal()
+{
+    const sigset_t pipe = only_sigpipe();
+    const timespec at_once{};
+    return sigtimedwait(&pipe, nullptr, &at_once) == SIGPIPE ? ""
+                                                             : "; the host's own SIGPIPE is gone";
+}
+
+// The host takes its own pending signal, unless its waiter did, and lets SIGPIPE through again,
+// which ends it if the engine left one of its own pending.
+std::string settle(host_choice choice)
+{
+    std::string seen;
+    if (leaves_pending(choice) && choice != host_choice::worker_beside_waiter)
+        seen = take_own_signal();
+    const sigset_t pipe = only_sigpipe();
+    pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
+    return seen;
 }
 
 std::string members(const sigset_t& set)
@@ -59,6 +120,20 @@ std::string members(const sigset_t& set)
         if (sigismember(&set, number))
             listed += ' ' + std::to_string(number);
     return listed;
+}
+
+constexpr const char* thread_status = "/proc/thread-self/status";
+
+// The system's line of the calling thread's status, such as its own pending signals ("SigPnd") and
+// the process's ("ShdPnd").
+std::string status_line(std::string_view name)
+{
+    std::ifstream status(thread_status);
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with(name))
+            return line;
+    return std::string(name) + " unknown";
 }
 
 // All that the host can see of its signals.
@@ -74,7 +149,8 @@ std::string signals_seen()
                               action.sa_handler == count_signal;
     return "blocked" + members(mask) + "; pending" + members(pending) + "; handler " +
            (handler_kept ? "kept" : "changed") + ", flags " + std::to_string(action.sa_flags) +
-           "; handled " + std::to_string(handled_signals);
+           "; handled " + std::to_string(handled_signals) + "; " + status_line("SigPnd") + "; " +
+           status_line("ShdPnd");
 }
 
 // For the length of a row, the host's standard output is a pipe that nobody reads.
@@ -146,20 +222,24 @@ protected:
 
     // Runs the row in a child whose host made `choice`, and answers what the host saw there, and
     // whether the archive changed. The pipe is the host's standard output, which nobody reads,
-    // or a named one whose reader leaves.
+    // or a named one whose reader leaves. The host settles its signals before it says what it saw,
+    // so a host that did not live says nothing.
     std::string seen_by_host(host_choice choice, const output_row& row, bool named)
     {
-        child_process host(
-            [&] {
-                take_choice(choice);
-                const std::string before = signals_seen();
-                const int answer = named ? into_leaving_reader(row) : into_standard_output(row);
-                const std::string after = signals_seen();
-                std::ofstream("seen")
-                    << "answer " << answer
-                    << (after == before ? "" : "; before: " + before + "; after: " + after);
-                return 0;
-            });
+        child_process host([&] {
+            take_choice(choice);
+            std::optional<platform::testing::intercepted_files> unseen;
+            if (choice == host_choice::blocked_and_pending_for_thread_unseen)
+                unseen.emplace([](const platform::testing::file_call& call) {
+                    return call.path == thread_status ? EACCES : 0;
+                });
+            std::string seen = choice == host_choice::worker_beside_waiter
+                                   ? seen_by_worker(row, named)
+                                   : seen_calling(row, named);
+            seen += settle(choice);
+            std::ofstream("seen") << seen;
+            return 0;
+        });
         const int ended = host.wait();
         std::string seen = ended == 0 ? read_file("seen") : "ended with " + std::to_string(ended);
         if (read_file("a.c_v") != archive)
@@ -172,6 +252,44 @@ protected:
     }
 
     std::string archive;
+
+private:
+    static std::string seen_calling(const output_row& row, bool named)
+    {
+        const std::string before = signals_seen();
+        const int answer = named ? into_leaving_reader(row) : into_standard_output(row);
+        const std::string after = signals_seen();
+        return "answer " + std::to_string(answer) +
+               (after == before ? "" : "; before: " + before + "; after: " + after);
+    }
+
+    // The worker, which inherits the host's mask, calls while the SIGPIPE sent to the process is
+    // pending, and lets SIGPIPE through only once the waiter, this thread, has taken that one.
+    static std::string seen_by_worker(const output_row& row, bool named)
+    {
+        std::mutex turn;
+        std::condition_variable changed;
+        bool called = false;
+        bool taken = false;
+        std::string seen;
+        std::thread worker([&] {
+            seen = seen_calling(row, named);
+            std::unique_lock lock(turn);
+            called = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return taken; });
+            lock.unlock();
+            settle(host_choice::worker_beside_waiter);
+        });
+        std::unique_lock lock(turn);
+        changed.wait(lock, [&] { return called; });
+        const std::string waited = take_own_signal();
+        taken = true;
+        changed.notify_all();
+        lock.unlock();
+        worker.join();
+        return seen + waited;
+    }
 };
 
 int check_out_to(const char* workfile, VESK_FLAGS options)
@@ -234,12 +352,12 @@ TEST_F(host_signals, a_reader_that_has_gone_makes_every_output_fail_and_the_host
         {"trace", traced_check_out, VESK_OK},
         {"host's stream", compared_onto_host_stream, VESK_E_WRITE_FAILED},
     };
-    for (const host_choice choice : every_choice)
+    for (const auto& [choice, chosen] : every_choice)
         for (const output_row& row : rows)
             for (const bool named : {false, true})
                 EXPECT_EQ(seen_by_host(choice, row, named), "answer " + std::to_string(row.answer))
                     << row.output << (named ? " into a named pipe" : " into the standard output")
-                    << ", host's choice " << static_cast<int>(choice);
+                    << ", host's choice: " << chosen;
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 #include "platform/testing/file_faults.h"
+#include "platform/testing/written_pipe.h"
 #include "tests/support/engine.h"
 #include "tests/support/random_text.h"
 
 #include <cerrno>
+#include <functional>
+#include <map>
+#include <optional>
 
 namespace vesk::test {
 namespace {
@@ -351,6 +355,104 @@ TEST_F(merge, merges_the_configured_branch_into_each_workfile)
     answer_questions(VESK_REPLY_NO);
     EXPECT_EQ(merge_automatically("*.c", 0), VESK_E_OVERWRITE);
     EXPECT_EQ(questions.size(), 1U);
+}
+
+// Where a merge's text cannot go. The pipe holds less than the merged text, so that its reader is
+// gone before the last of it is written.
+enum class unwritable { device, pipe_whose_reader_leaves, full_disk };
+
+// The names of the files that differ between two states of the folder, which may be large.
+std::string changed_files(const std::map<std::string, std::string>& before,
+                          const std::map<std::string, std::string>& after)
+{
+    std::string names;
+    for (const auto& [name, content] : after)
+        if (!before.contains(name) || before.at(name) != content)
+            names += ' ' + name;
+    for (const auto& [name, content] : before)
+        if (!after.contains(name))
+            names += " -" + name;
+    return names;
+}
+
+struct merge_into {
+    const char* merge;
+    std::function<int(const char* output)> run;
+    bool into_workfile = false; // which is also its second branch, so only a full disk can refuse
+};
+
+TEST_F(merge, whose_output_cannot_be_written_answers_write_failed_and_changes_nothing)
+{
+    using platform::testing::written_pipe;
+    const std::string lines(4 * written_pipe::capacity, '\n');
+    write_texts("a" + lines + "b\n", "A" + lines + "b\n", "a" + lines + "B\n");
+    add_revision("m.c", read_file("base"), nullptr, {.version = "BASE"});
+    add_revision("m.c", read_file("one"), nullptr, {.version = "BRANCH"});
+    add_revision("m.c", read_file("two"));
+    write_file("m.c", read_file("two"));
+    write_file("out", "");
+    configure("BASEVERSION BASE\nBRANCHVERSION BRANCH");
+    const auto at_first = folder_state();
+    const ARCHIVEHANDLE handle = open_for_update("m.c");
+    const merge_into merges[] = {
+        {"VeskMerge of three files",
+         [](const char* output) {
+             return VeskMerge(by_name, "base", nullptr, "one", nullptr, "two", nullptr, output,
+                              VESK_MERGE_OVERWRITE);
+         }},
+        {"VeskMerge2 of three revisions",
+         [this](const char* output) {
+             return VeskMerge2(by_name, "m.c", "1.1", nullptr, "1.2", nullptr, "1.3", output,
+                               &conflicts, nullptr, VESK_MERGE_OVERWRITE);
+         }},
+        {"VeskMerge2 through a handle",
+         [&](const char* output) {
+             return VeskMerge2(handle, nullptr, "1.1", nullptr, "1.2", nullptr, "1.3", output,
+                               &conflicts, nullptr, VESK_MERGE_OVERWRITE);
+         }},
+        {"VeskMerge2 onto the standard output",
+         [&](const char* output) {
+             const int redirected = VeskRedirectOutput(output, VESK_REDIRECT_OUTPUT);
+             if (redirected != VESK_OK)
+                 return redirected;
+             const int merged = VeskMerge2(by_name, "base", nullptr, "one", nullptr, "two", nullptr,
+                                           nullptr, &conflicts, nullptr, VESK_MERGE_TO_STDOUT);
+             VeskRedirectOutput("/dev/null", VESK_REDIRECT_OUTPUT);
+             return merged;
+         }},
+        {"automatic merge through a handle",
+         [&](const char*) {
+             return VeskMerge2(handle, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, &conflicts, nullptr,
+                               VESK_MERGE_AUTOMATIC | VESK_MERGE_OVERWRITE);
+         },
+         true},
+    };
+    const auto before = folder_state();
+    for (const merge_into& row : merges)
+        for (const unwritable target :
+             {unwritable::device, unwritable::pipe_whose_reader_leaves, unwritable::full_disk}) {
+            if (row.into_workfile && target != unwritable::full_disk)
+                continue;
+            const char* output = target == unwritable::device                     ? "/dev/full"
+                                 : target == unwritable::pipe_whose_reader_leaves ? "p.c"
+                                 : row.into_workfile                              ? "m.c"
+                                                                                  : "out";
+            int answer = 0;
+            {
+                std::optional<written_pipe> pipe;
+                if (target == unwritable::pipe_whose_reader_leaves)
+                    pipe.emplace(output, written_pipe::reader::leaves);
+                std::optional<platform::testing::intercepted_files> full;
+                if (target == unwritable::full_disk)
+                    full.emplace(platform::testing::failing("write", ENOSPC));
+                answer = row.run(output);
+            }
+            EXPECT_EQ(answer, VESK_E_WRITE_FAILED) << row.merge << " into " << output;
+            EXPECT_EQ(changed_files(before, folder_state()), "") << row.merge << " into " << output;
+        }
+    EXPECT_EQ(VeskCloseArchive(handle), VESK_OK);
+    EXPECT_EQ(changed_files(at_first, folder_state()), "");
 }
 
 } // namespace

@@ -1370,8 +1370,11 @@ enum { VESK_DB_READ = 0, VESK_DB_UPDATE = 1, VESK_DB_CREATE = 2 };
  * VESK_E_OVERWRITE, leaves the file as the other writer left it, and gives the handle up with its
  * changes; open again and make them anew. A file that cannot be read at the close, to see whether
  * it changed, answers VESK_E_CANT_OPEN_ACCESSDB and keeps the handle. A handle for reading, or one
- * that changed nothing, closes as ever, and one opened with VESK_DB_CREATE replaces whatever file
- * is there, under the rule for superusers below.
+ * that changed nothing (a change that was refused is none), closes as ever and writes nothing, and
+ * one opened with VESK_DB_CREATE replaces whatever file is there, under the rule for superusers
+ * below. Whatever semaphore settings each process has, one close or VeskMakeDB at a time checks
+ * and writes the access databases of one folder: another waits for it as for a semaphore, and then
+ * answers VESK_E_FILE_BUSY.
  *
  * A superuser of a database is a user whom its decisions grant SUPERUSER: by the user's own
  * privileges, directly or through named privileges, and never through a group. The database has

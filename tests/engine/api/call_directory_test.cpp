@@ -85,28 +85,45 @@ protected:
         return {made.a, made.b, b_before};
     }
 
-    // Runs the operation in A, with the host moving to B as planned; then B must be as it was and
-    // the host in B.
-    void run_moving(const std::string& name, move_plan moving,
-                    const std::function<int()>& operation, bool locked = true)
+    struct operation_case {
+        std::string name;
+        int (*operation)();
+        bool locked_before;
+        std::string head, workfile; // in A afterwards; "" for none
+        bool journals;
+    };
+
+    // Runs the operation in A, with the host moving to B as planned. It must have worked in A
+    // alone, and left B as it was and the host in B.
+    void run_moving(const std::string& name, move_plan moving, const operation_case& each)
     {
-        const folders both = two_folders(name, locked);
+        const folders both = two_folders(name, each.locked_before);
+        const auto journal_before = fs::file_size("journal.log");
         moving.to = both.b;
         plan = moving;
         yields = 0;
-        EXPECT_EQ(operation(), VESK_OK);
+        EXPECT_EQ(each.operation(), VESK_OK);
         plan = {};
         EXPECT_EQ(fs::current_path(), both.b);
         EXPECT_EQ(folder_state(), both.b_before);
-        EXPECT_TRUE(fs::exists(both.a / "seen"));
-        EXPECT_TRUE(fs::exists(both.a / "journal.log"));
+
         fs::current_path(both.a);
+        EXPECT_EQ(get("w.txt"), each.head);
+        EXPECT_EQ(fs::exists("w.txt") ? read_file("w.txt") : "", each.workfile);
+        EXPECT_TRUE(fs::exists("seen"));
+        EXPECT_EQ(fs::file_size("journal.log") > journal_before, each.journals);
     }
 };
 
 int check_in_by_name()
 {
     return VeskPutRevision(VESK_NO_HANDLE, nullptr, nullptr, "w.txt", nullptr, "A change.", nullptr,
+                           nullptr, nullptr, nullptr, 0, 0);
+}
+
+int check_in_described_by_the_host()
+{
+    return VeskPutRevision(VESK_NO_HANDLE, nullptr, nullptr, "w.txt", nullptr, nullptr, nullptr,
                            nullptr, nullptr, nullptr, 0, 0);
 }
 
@@ -124,15 +141,10 @@ int check_out_by_wildcard()
 
 TEST_F(call_directory, is_the_one_the_call_began_in_whatever_the_host_does_meanwhile)
 {
-    const struct {
-        std::string name;
-        int (*operation)();
-        bool locked_before;
-        std::string head, workfile; // in A afterwards; "" for none
-    } operations[] = {
-        {"check-in", check_in_by_name, true, "A edited\n", ""},
-        {"locked check-out", locked_check_out_over_the_workfile, false, "A one\n", "A one\n"},
-        {"wildcard check-out", check_out_by_wildcard, true, "A one\n", "A one\n"},
+    const operation_case operations[] = {
+        {"check-in", check_in_by_name, true, "A edited\n", "", true},
+        {"locked check-out", locked_check_out_over_the_workfile, false, "A one\n", "A one\n", true},
+        {"wildcard check-out", check_out_by_wildcard, true, "A one\n", "A one\n", false},
     };
     const std::pair<std::string, move_plan> movers[] = {
         {"at the first yield", {.at_yield = 1}},
@@ -144,21 +156,15 @@ TEST_F(call_directory, is_the_one_the_call_began_in_whatever_the_host_does_meanw
     for (const auto& each : operations)
         for (const auto& [when, moving] : movers) {
             SCOPED_TRACE(each.name + " " + when);
-            run_moving(std::to_string(++number), moving, each.operation, each.locked_before);
-            EXPECT_EQ(get("w.txt"), each.head);
-            EXPECT_EQ(fs::exists("w.txt") ? read_file("w.txt") : "", each.workfile);
+            run_moving(std::to_string(++number), moving, each);
             if (each.operation == locked_check_out_over_the_workfile) {
                 EXPECT_EQ(lock("w.txt"), VESK_E_LOCKED_REVISION);
             }
         }
 
     SCOPED_TRACE("described");
-    run_moving("described", {.when_describing = true}, [] {
-        return VeskPutRevision(VESK_NO_HANDLE, nullptr, nullptr, "w.txt", nullptr, nullptr, nullptr,
-                               nullptr, nullptr, nullptr, 0, 0);
-    });
-    EXPECT_EQ(get("w.txt"), "A edited\n");
-    EXPECT_FALSE(fs::exists("w.txt"));
+    run_moving("described", {.when_describing = true},
+               {"", check_in_described_by_the_host, true, "A edited\n", "", true});
 }
 
 // The inner call works where the host has gone; the outer one goes on where it began.
@@ -177,9 +183,8 @@ TEST_F(call_directory, of_a_call_from_a_callback_is_the_one_current_then)
         return 0;
     };
     VeskRegisterCallback(VESK_CB_CHANGE_DESCRIPTION, VESK_PROCEDURE(+check_out_there));
-    EXPECT_EQ(VeskPutRevision(VESK_NO_HANDLE, nullptr, nullptr, "w.txt", nullptr, nullptr, nullptr,
-                              nullptr, nullptr, nullptr, 0, 0),
-              VESK_OK);
+    const auto journal_before = fs::file_size("journal.log");
+    EXPECT_EQ(check_in_described_by_the_host(), VESK_OK);
     EXPECT_EQ(inner_answer, VESK_OK);
     EXPECT_EQ(fs::current_path(), both.b);
     EXPECT_EQ(read_file(both.b / "w.txt"), "B one\n");
@@ -190,7 +195,7 @@ TEST_F(call_directory, of_a_call_from_a_callback_is_the_one_current_then)
     EXPECT_EQ(get("w.txt"), "A edited\n");
     EXPECT_FALSE(fs::exists("w.txt"));
     EXPECT_TRUE(fs::exists("seen"));
-    EXPECT_TRUE(fs::exists("journal.log"));
+    EXPECT_GT(fs::file_size("journal.log"), journal_before);
 }
 
 } // namespace

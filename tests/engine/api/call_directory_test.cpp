@@ -127,6 +127,13 @@ int check_in_described_by_the_host()
                            nullptr, nullptr, nullptr, 0, 0);
 }
 
+// The drive's current directory is the call's too.
+int check_in_on_a_drive()
+{
+    return VeskPutRevision(VESK_NO_HANDLE, nullptr, nullptr, "C:w.txt", nullptr, "A change.",
+                           nullptr, nullptr, nullptr, nullptr, 0, 0);
+}
+
 int locked_check_out_over_the_workfile()
 {
     return VeskGetRevision(VESK_NO_HANDLE, "w.txv", "w.txt", nullptr, nullptr, nullptr, nullptr,
@@ -143,6 +150,7 @@ TEST_F(call_directory, is_the_one_the_call_began_in_whatever_the_host_does_meanw
 {
     const operation_case operations[] = {
         {"check-in", check_in_by_name, true, "A edited\n", "", true},
+        {"check-in on a drive", check_in_on_a_drive, true, "A edited\n", "", true},
         {"locked check-out", locked_check_out_over_the_workfile, false, "A one\n", "A one\n", true},
         {"wildcard check-out", check_out_by_wildcard, true, "A one\n", "A one\n", false},
     };
@@ -152,6 +160,7 @@ TEST_F(call_directory, is_the_one_the_call_began_in_whatever_the_host_does_meanw
         {"at the third yield", {.at_yield = 3}},
         {"by another thread", {.at_yield = 1, .by_another_thread = true}},
     };
+    set_environment("VESK_DRIVES", ("C=" + root.string()).c_str());
     int number = 0;
     for (const auto& each : operations)
         for (const auto& [when, moving] : movers) {

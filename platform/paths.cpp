@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include <unistd.h>
@@ -19,13 +20,24 @@ struct path_state {
 
 path_state state;
 
-// The process's directory, once it is known to `current_directory_kept`.
+// The process's directory as the running call found it. While a call runs, every relative name is
+// taken from there, whatever the host or another thread does to the process's directory meanwhile.
+// It is held without allocating, so that learning it cannot fail for want of memory.
 struct kept_directory {
     bool keeps = false;
-    std::optional<std::string> directory;
+    bool known = false;
+    std::array<char, path_limit> directory;
 };
 
 thread_local kept_directory kept;
+
+std::optional<std::string> asked_directory()
+{
+    std::array<char, path_limit> buffer;
+    if (!getcwd(buffer.data(), buffer.size()))
+        return std::nullopt;
+    return std::string(buffer.data());
+}
 
 char upper(char letter)
 {
@@ -81,14 +93,19 @@ std::optional<std::string> drive_root(char drive)
 
 std::optional<std::string> process_directory()
 {
-    if (kept.directory)
-        return kept.directory;
-    std::array<char, path_limit> buffer;
-    if (!getcwd(buffer.data(), buffer.size()))
-        return std::nullopt;
-    if (kept.keeps)
-        kept.directory = buffer.data();
-    return std::string(buffer.data());
+    if (!kept.keeps)
+        return asked_directory();
+    return kept.known ? std::optional<std::string>(kept.directory.data()) : std::nullopt;
+}
+
+// A relative native name reaches the system against the call's directory, never the process's
+// directory of the moment. Without a call, or when the call found no directory, it stays relative.
+std::string anchored_in_call(std::string native)
+{
+    if (native.empty() || native.starts_with('/') || !kept.keeps || !kept.known)
+        return native;
+    const std::string_view directory = kept.directory.data();
+    return std::string(directory).append(directory.ends_with('/') ? "" : "/").append(native);
 }
 
 // A drive's current directory is the process's when that lies on it, else its root.
@@ -218,11 +235,11 @@ std::string native_path(std::string_view path)
     if (path.find('\0') != std::string_view::npos)
         return "";
     if (has_drive(path))
-        return path_on_drive(path[0], with_slashes(path.substr(2)));
+        return anchored_in_call(path_on_drive(path[0], with_slashes(path.substr(2))));
     std::string native = with_slashes(path, spelled_by_host(path));
     if (state.current_drive && !native.empty() && !native.starts_with("//"))
-        return path_on_drive(state.current_drive, native);
-    return native;
+        return anchored_in_call(path_on_drive(state.current_drive, native));
+    return anchored_in_call(std::move(native));
 }
 
 std::string host_path(std::string_view path)
@@ -257,19 +274,28 @@ void set_lead_byte_test(bool (*is_lead_byte)(char))
     state.is_lead_byte = is_lead_byte;
 }
 
-current_directory_kept::current_directory_kept() : outer_keeps_(std::exchange(kept.keeps, true))
+current_directory_kept::current_directory_kept() noexcept
+    : outer_keeps_(kept.keeps), outer_known_(kept.known)
 {
-    kept.directory.reset();
+    if (outer_known_)
+        std::copy_n(kept.directory.begin(), std::strlen(kept.directory.data()) + 1,
+                    outer_directory_.begin());
+    kept.keeps = true;
+    kept.known = getcwd(kept.directory.data(), kept.directory.size()) != nullptr;
 }
 
 current_directory_kept::~current_directory_kept()
 {
-    kept = {outer_keeps_};
+    kept.keeps = outer_keeps_;
+    kept.known = outer_known_;
+    if (outer_known_)
+        std::copy_n(outer_directory_.begin(), std::strlen(outer_directory_.data()) + 1,
+                    kept.directory.begin());
 }
 
-void forget_current_directory()
+std::optional<std::string> call_directory()
 {
-    kept.directory.reset();
+    return process_directory();
 }
 
 char current_drive()

@@ -4,6 +4,7 @@
 // to a directory ("C=/srv/c;N=/mnt/share"). There is no current drive until one is chosen.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@ namespace vesk::platform {
 inline constexpr std::size_t path_limit = 4096;
 
 // What the system opens. A path on an unmapped drive becomes the empty path, which names nothing.
+// While a call runs, a relative path is made full against the call's directory.
 std::string native_path(std::string_view path);
 
 // What leaves the library: a path without a drive is written with "/", ready to open.
@@ -34,21 +36,26 @@ void set_lead_byte_test(bool (*is_lead_byte)(char));
 // names are the system's, and stay as they are where the engine's rules would change them.
 std::size_t spelled_by_host(std::string_view path);
 
-// While one lives, this thread asks the system for the host's current directory only once until the
-// host has had a turn, for the library never changes it. Each starts and ends unknowing.
+// One lives for each call of the engine. It learns the host's current directory as the call begins,
+// and this thread then names every relative path against that directory until it ends, whatever
+// the host does in a callback or another thread does meanwhile; the library itself never changes
+// it. A call that the host makes from a callback learns the directory of that moment, and the outer
+// call has its own again when the inner one ends.
 class current_directory_kept {
 public:
-    current_directory_kept();
+    current_directory_kept() noexcept;
     current_directory_kept(const current_directory_kept&) = delete;
     current_directory_kept& operator=(const current_directory_kept&) = delete;
     ~current_directory_kept();
 
 private:
     bool outer_keeps_;
+    bool outer_known_;
+    std::array<char, path_limit> outer_directory_;
 };
 
-// After the host has run, which may have changed its directory.
-void forget_current_directory();
+// The host's current directory as the running call found it; outside a call, as it is now.
+std::optional<std::string> call_directory();
 
 // A drive is its letter, and 0 is the current one.
 char current_drive();

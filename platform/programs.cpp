@@ -1,5 +1,7 @@
 #include "platform/programs.h"
 
+#include "platform/paths.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -44,8 +46,11 @@ int arrange_files(posix_spawn_file_actions_t& actions, const program_start& star
         check(posix_spawn_file_actions_adddup2(&actions, spare + index,
                                                first_passed_descriptor + index));
     check(posix_spawn_file_actions_addclosefrom_np(&actions, first_passed_descriptor + count));
-    if (!start.directory.empty())
-        check(posix_spawn_file_actions_addchdir_np(&actions, start.directory.c_str()));
+    // The child starts in the call's directory, never by moving the host's.
+    const std::string directory =
+        start.directory.empty() ? call_directory().value_or("") : start.directory;
+    if (!directory.empty())
+        check(posix_spawn_file_actions_addchdir_np(&actions, directory.c_str()));
     return error;
 }
 

@@ -13,7 +13,7 @@ namespace vesk::platform {
 struct program_start {
     std::vector<std::string> words;           // the program's native path, then its arguments
     std::span<const std::string> environment; // NAME=value
-    std::string directory;                    // native; empty for the current one
+    std::string directory;                    // native; empty for the call's own
     std::vector<int> descriptors;             // the child finds them as 3, 4, ...
 };
 

@@ -55,7 +55,6 @@ int call_host(int number, const Args&... args)
     const scoped_value outer(state.deferred_abort, std::nullopt);
     ++state.turns;
     const int reply = reinterpret_cast<procedure>(state.callback_table[number])(for_host(args)...);
-    platform::forget_current_directory();
     if (state.deferred_abort)
         vcs_abort(*state.deferred_abort);
     return reply;

@@ -648,7 +648,7 @@ TEST_F(checkin, checks_in_the_workfile_as_it_is_once_it_has_been_described)
     };
     VeskRegisterCallback(VESK_CB_YIELD, VESK_PROCEDURE(+replace));
     const intercepted_files seen([](const file_call& call) {
-        opened_since |= call.name == "open" && call.path == "a.c";
+        opened_since |= call.name == "open" && call.path.ends_with("/a.c");
         return 0;
     });
     ASSERT_EQ(put("a.c", "fine\n"), VESK_OK);

@@ -58,26 +58,32 @@ TEST_F(paths, are_made_and_joined_from_parts)
     EXPECT_EQ(path_join("a", "//server/b"), "//server/b");
 }
 
-// The library never changes directory: only the host does, when it has a turn.
-TEST_F(paths, take_the_current_directory_afresh_once_the_host_has_had_a_turn)
+// The library never changes directory. A call works in the one it began in; a call that the host
+// makes from a callback works in the one current then, and the outer call then goes on in its own.
+TEST_F(paths, keep_the_directory_that_the_call_began_in_whatever_the_host_does)
 {
     std::filesystem::create_directory("sub");
-    const auto move_down = []() -> int16_t {
+    static std::string inner_full, inner_native;
+    const auto move_down_and_call = []() -> int16_t {
         std::filesystem::current_path("sub");
+        const platform::current_directory_kept inner;
+        inner_full = path_full("a.c");
+        inner_native = platform::native_path("b/a.c");
         return 0;
     };
-    callback_register(VESK_CB_YIELD, VESK_PROCEDURE(+move_down));
+    callback_register(VESK_CB_YIELD, VESK_PROCEDURE(+move_down_and_call));
     {
         const platform::current_directory_kept kept;
-        EXPECT_EQ(path_full("a.c"), path_of("a.c"));
-        std::filesystem::current_path("sub");
-        EXPECT_EQ(path_full("a.c"), path_of("a.c"));
-        std::filesystem::current_path(root);
         yield_to_host();
-        EXPECT_EQ(path_full("a.c"), path_of("sub/a.c"));
+        EXPECT_EQ(inner_full, path_of("sub/a.c"));
+        EXPECT_EQ(inner_native, path_of("sub/b/a.c"));
+        EXPECT_EQ(path_full("a.c"), path_of("a.c"));
+        EXPECT_EQ(platform::native_path("b\\a.c"), path_of("b/a.c"));
+        EXPECT_EQ(platform::native_path("/b/a.c"), "/b/a.c");
     }
+    EXPECT_EQ(path_full("a.c"), path_of("sub/a.c"));
+    EXPECT_EQ(platform::native_path("a.c"), "a.c");
     std::filesystem::current_path(root);
-    EXPECT_EQ(path_full("a.c"), path_of("a.c"));
 }
 
 TEST_F(paths, a_full_path_has_a_drive_only_when_one_is_named_or_current)

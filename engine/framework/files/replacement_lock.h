@@ -23,9 +23,9 @@ public:
     // Waits for another process as for a semaphore: SEMAPHORERETRY tries, with the host told and
     // yielded to between them; then the operation ends with VESK_E_FILE_BUSY. `kind` says in
     // messages what the file is. A folder that cannot be opened, or whose file system has no
-    // such locks, is replaced under the semaphore alone, as it always was. Within this process the
-    // replacements of other files in the folder share the lock, and a second one of the same file
-    // waits like one in another process.
+    // such locks, is replaced under the semaphore alone. Within this process the replacements of
+    // other files in the folder share the lock, and a second one of the same file waits like one
+    // in another process.
     replacement_lock(std::string_view file, std::string_view kind);
     replacement_lock(replacement_lock&&) noexcept = default;
     ~replacement_lock();

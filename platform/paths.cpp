@@ -31,6 +31,11 @@ struct kept_directory {
 
 thread_local kept_directory kept;
 
+void copy_directory(const std::array<char, path_limit>& from, std::array<char, path_limit>& to)
+{
+    std::copy_n(from.begin(), std::strlen(from.data()) + 1, to.begin());
+}
+
 std::optional<std::string> asked_directory()
 {
     std::array<char, path_limit> buffer;
@@ -278,8 +283,7 @@ current_directory_kept::current_directory_kept() noexcept
     : outer_keeps_(kept.keeps), outer_known_(kept.known)
 {
     if (outer_known_)
-        std::copy_n(kept.directory.begin(), std::strlen(kept.directory.data()) + 1,
-                    outer_directory_.begin());
+        copy_directory(kept.directory, outer_directory_);
     kept.keeps = true;
     kept.known = getcwd(kept.directory.data(), kept.directory.size()) != nullptr;
 }
@@ -289,8 +293,7 @@ current_directory_kept::~current_directory_kept()
     kept.keeps = outer_keeps_;
     kept.known = outer_known_;
     if (outer_known_)
-        std::copy_n(outer_directory_.begin(), std::strlen(outer_directory_.data()) + 1,
-                    kept.directory.begin());
+        copy_directory(outer_directory_, kept.directory);
 }
 
 std::optional<std::string> call_directory()

@@ -66,9 +66,7 @@ compared_workfile compare_workfile(const arc_context& archive, const put_request
 bool agrees_to_store_unchanged(const arc_context& archive, const put_request& request,
                                const new_revision& revision, compared_workfile& compared)
 {
-    if (asks_about_unchanged(request))
-        compared.file = {};
-    if (!stores_unchanged(request))
+    if (!stores_unchanged(request, [&] { compared.file = {}; }))
         return false;
     if (!compared.file.is_open())
         compared = compare_workfile(archive, request, revision);

@@ -140,7 +140,7 @@ result check_put_revision(const arc_context& archive, const put_request& request
     return check_storing(archive, place);
 }
 
-bool stores_unchanged(const put_request& request)
+bool stores_unchanged(const put_request& request, function_ref<void()> before_asking)
 {
     const std::string workfile = host_path(request.workfile);
     const answer forced = query_answer(query::unchanged_workfile);
@@ -152,15 +152,11 @@ bool stores_unchanged(const put_request& request)
     }
     if (request.no_prompt)
         fail(gen_err::input_required, workfile);
+    before_asking();
     if (ask(ask_unchanged, workfile, request.ignore_white ? msg_ignoring_white.text() : ""))
         return true;
     errmsg(msg_put_aborted);
     return false;
-}
-
-bool asks_about_unchanged(const put_request& request)
-{
-    return query_answer(query::unchanged_workfile) == answer::ask && !request.no_prompt;
 }
 
 } // namespace vesk

@@ -3,6 +3,7 @@
 
 #include "engine/commands/checkin/choose_lock.h"
 #include "engine/services/dates/date.h"
+#include "engine/services/function_ref.h"
 
 namespace vesk {
 
@@ -15,9 +16,7 @@ result check_put_revision(const arc_context& archive, const put_request& request
                           const revision_place& place, packed_datetime workfile_time);
 
 // Whether a workfile that does not differ from its parent is to be stored all the same.
-bool stores_unchanged(const put_request& request);
-
-// Whether `stores_unchanged` puts the question to the host, who may change the workfile meanwhile.
-bool asks_about_unchanged(const put_request& request);
+// `before_asking` runs just before the host is asked, who may change the workfile meanwhile.
+bool stores_unchanged(const put_request& request, function_ref<void()> before_asking);
 
 } // namespace vesk

@@ -31,19 +31,9 @@ constexpr int set_for_read_only = 0x0880;
 constexpr int cleared_for_read_only = 0x2220;
 constexpr int set_for_writable = 0x0020;
 
-// Repeats an operation for as long as a sharing violation is what makes it fail.
-template <class Operation>
-bool despite_sharing(std::string_view path, Operation succeeds)
+bool despite_sharing(std::string_view path, function_ref<bool()> succeeds)
 {
-    for (int attempt = 1; !succeeds(); ++attempt) {
-        if (platform::last_error() != file_error::sharing_violation)
-            return false;
-        const int tries = settings.semRetry - attempt;
-        exclude_wait_notify("", path, path,
-                            tries > 0 ? lock_status::held_by_another : lock_status::still_held,
-                            tries);
-    }
-    return true;
+    return despite_sharing("", path, path, succeeds);
 }
 
 bool vcs_remove_retry(std::string_view path)
@@ -256,6 +246,20 @@ void fail_to_commit(std::string_view label, std::string_view target)
     const bool refused = error == file_error::denied || error == file_error::exists ||
                          error == file_error::not_found;
     fail(refused ? gen_err::cant_create : gen_err::cant_write, label, host_path(target));
+}
+
+bool despite_sharing(std::string_view kind, std::string_view name, std::string_view lock_name,
+                     function_ref<bool()> succeeds)
+{
+    for (int attempt = 1; !succeeds(); ++attempt) {
+        if (platform::last_error() != file_error::sharing_violation)
+            return false;
+        const int tries = settings.semRetry - attempt;
+        exclude_wait_notify(kind, name, lock_name,
+                            tries > 0 ? lock_status::held_by_another : lock_status::still_held,
+                            tries);
+    }
+    return true;
 }
 
 void exclude_wait_notify(std::string_view kind, std::string_view name, std::string_view lock_name,

@@ -82,4 +82,9 @@ void require_created(const file_replacement& replacement, std::string_view label
 void exclude_wait_notify(std::string_view kind, std::string_view name, std::string_view lock_name,
                          lock_status status, int tries);
 
+// Repeats an operation for as long as a sharing violation is what makes it fail, waiting between
+// its tries as `exclude_wait_notify` does; false when it failed for another reason.
+bool despite_sharing(std::string_view kind, std::string_view name, std::string_view lock_name,
+                     function_ref<bool()> succeeds);
+
 } // namespace vesk

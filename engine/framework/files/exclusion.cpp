@@ -69,14 +69,6 @@ std::unique_ptr<excl_lock_rec> take_semaphore(const excl_request& request, std::
     });
 }
 
-// Every way to an archive through a link must meet the same semaphore.
-std::string guarded_path(std::string_view file)
-{
-    const auto status = platform::status_of_link(file);
-    const bool is_link = status && status->kind == platform::file_kind::link;
-    return (is_link ? platform::resolved_path(file) : std::nullopt).value_or(std::string(file));
-}
-
 // The file need not exist yet. Paths whose directories cannot be told apart count as the same.
 bool is_being_updated(const held_semaphore& held, std::string_view file)
 {
@@ -100,7 +92,8 @@ exclusion::exclusion(std::string_view file, open_mode mode, std::string_view kin
     if (semaphore == VESK_SEMAPHORE_OS2)
         vcs_abort(VESK_E_SEMAPHORE_NOT_ALLOWED, msg_no_os2, prog, file);
 
-    const std::string path = guarded_path(file);
+    // Every way to an archive through a link must meet the same semaphore.
+    const std::string path = link_target(file);
     const excl_request request = request_for(path, semaphore);
     const std::string lock_name = excl_lock_name(request);
     // Such a semaphore would take the file with it when it is removed.

@@ -1,7 +1,7 @@
 #include "engine/framework/files/replacement_lock.h"
 
-#include "engine/framework/config/settings.h"
 #include "engine/framework/files/checked.h"
+#include "engine/services/files/file_system.h"
 #include "engine/services/files/path.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -22,15 +22,6 @@ struct held_folder {
 namespace {
 
 std::vector<std::weak_ptr<held_folder>> held_here;
-
-// What the replacement of the file replaces: what a link leads to.
-std::string target_of(std::string_view file)
-{
-    const std::string anchored = platform::anchored_path(file);
-    const auto status = platform::status_of_link(anchored);
-    const bool is_link = status && status->kind == platform::file_kind::link;
-    return (is_link ? platform::resolved_path(anchored) : std::nullopt).value_or(anchored);
-}
 
 std::string folder_of(std::string_view target)
 {
@@ -59,30 +50,28 @@ std::shared_ptr<held_folder> find_held(const platform::file_status& folder, std:
 std::shared_ptr<held_folder> take_lock(const std::string& folder, std::string_view kind,
                                        std::string_view file)
 {
-    for (int attempt = 1;;) {
-        platform::file opened = platform::file::open(folder);
-        if (!opened)
-            return nullptr;
-        if (opened.lock_exclusively()) {
+    std::shared_ptr<held_folder> held;
+    despite_sharing(kind, file, folder, [&] {
+        for (;;) {
+            platform::file opened = platform::file::open(folder);
+            if (!opened || !opened.lock_exclusively())
+                return false;
             const auto named = platform::status_of(folder);
-            if (named && named->is_same_file(opened.status_when_opened()))
-                return std::make_shared<held_folder>(held_folder{std::move(opened)});
-            continue;
+            if (named && named->is_same_file(opened.status_when_opened())) {
+                held = std::make_shared<held_folder>(held_folder{std::move(opened)});
+                return true;
+            }
         }
-        if (platform::last_error() != platform::file_error::sharing_violation)
-            return nullptr;
-        const int tries = settings.semRetry - attempt++;
-        exclude_wait_notify(kind, file, folder,
-                            tries > 0 ? lock_status::held_by_another : lock_status::still_held,
-                            tries);
-    }
+    });
+    return held;
 }
 
 } // namespace
 
 replacement_lock::replacement_lock(std::string_view file, std::string_view kind)
 {
-    const std::string target = target_of(file);
+    // What the replacement replaces is what a link leads to.
+    const std::string target = link_target(platform::anchored_path(file));
     const std::string folder = folder_of(target);
     const auto status = platform::status_of(folder);
     if (!status)

@@ -69,6 +69,13 @@ bool are_one_file(std::string_view first, std::string_view second)
     return left && right && left->is_same_file(*right);
 }
 
+std::string link_target(std::string_view path)
+{
+    const auto status = platform::status_of_link(path);
+    const bool is_link = status && status->kind == file_kind::link;
+    return (is_link ? platform::resolved_path(path) : std::nullopt).value_or(std::string(path));
+}
+
 bool file_is_dir(std::string_view path)
 {
     return path.empty() || is_drive_or_its_root(path) || is_kind(path, file_kind::directory);

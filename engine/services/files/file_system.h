@@ -23,6 +23,9 @@ bool name_is_taken(std::string_view path);
 // Whether two paths lead to the same existing file, also through links.
 bool are_one_file(std::string_view first, std::string_view second);
 
+// What a link of that name leads to; the path itself when it names no link, or a link to nothing.
+std::string link_target(std::string_view path);
+
 // The empty path is the current directory.
 bool file_is_dir(std::string_view path);
 
